@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "number_text.h"
+#include "refuel_data.h"
+
+struct SweepParameters {
+    std::int16_t start = 0;
+    std::int16_t end = 0;
+    float step = 1.0f;
+};
+
+enum class SweepEnd {
+    reachedEnd,     // every row up to the end of the range is written
+    stepTooSmall,   // adding the step no longer changed the correction
+    cannotCreate,   // out.txt could not be created
+    writeFailed,    // a row could not be written; out.txt ends with the row before
+};
+
+struct SweepOutcome {
+    SweepEnd end = SweepEnd::reachedEnd;
+    long long rowsWritten = 0;
+    float lastCorrection = 0.0f;  // correction of the last row written
+    int error = 0;                // errno of a failed create or write
+};
+
+// The mean, over the five refuellings, of reference - (raw + raw * correction / 100).
+float meanDeviation(const RefuelTable& table, float correction);
+
+// Writes one row of the table into `row`: the correction, a tab, the mean and
+// the line end. Returns its length.
+std::size_t formatTableRow(char* row, float correction, float mean);
+
+// Room for the longest row: two number texts, a tab and a CR LF.
+constexpr std::size_t kMaxRowLength = 2 * kMaxNumberTextLength + 3;
+
+// Sweeps the correction from start to end in steps of step and writes a row
+// of out.txt for each value, flushing every row, so that the file on disk
+// always ends with a whole row.
+SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelTable& table,
+                                const char* path = "out.txt");

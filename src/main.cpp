@@ -1,0 +1,118 @@
+// Correction sweep for fuel operators: reads five refuellings from in.txt,
+// asks for a range and a step of a percentage correction, and writes out.txt,
+// the mean difference between references and corrected raw values for every
+// correction value.
+
+#include <cstdint>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "correction_sweep.h"
+#include "cp1251_text.h"
+#include "number_text.h"
+#include "platform/console.h"
+#include "refuel_data.h"
+
+namespace {
+
+constexpr auto kBannerBorder = cp1251(u8"+++++++ +++++++ +++++++ +++++++\n");
+constexpr auto kBannerDeveloper = cp1251(u8"+  разработчик: Quenbrik Lab. +\n");
+// The site sits left-aligned in a field of 21 characters.
+constexpr auto kBannerSite = cp1251(u8"+  сайт: quenbrik.example     +\n");
+constexpr auto kBannerEnd = cp1251(u8"+++++++ +++++++ +++++++ +++++++\n\n");
+constexpr auto kEnterData = cp1251(u8"введите необходимые данные \n");
+constexpr auto kAskStart = cp1251(u8"ЦЕЛОЕ число с котороого начать перебор: ");
+constexpr auto kAskEnd = cp1251(u8"ЦЕЛОЕ число, до которого продолжать перебор: ");
+constexpr auto kStartNotBelowEnd = cp1251(u8"начальное число не может быть больше либо равным конечному");
+constexpr auto kAskStep = cp1251(u8"шаг перебора (разделитель дробной части - ТОЧКА а не запятая!): ");
+constexpr auto kStepNotPositive = cp1251(u8"шаг перебора не может быть меньше либо равным нулю");
+constexpr auto kReadingStarted = cp1251(u8"начала чтение входного файла...");
+constexpr auto kDataFileMissing = cp1251(u8"\nНЕ НАЙДЕН ФАЙЛ ДАННЫХ О ЗАПРАВКАХ in.txt! Аварийно завершаюсь.");
+constexpr auto kReadingFinished = cp1251(u8"\nчтение входного файла закончила");
+constexpr auto kSweepFinished = cp1251(u8"\nподсчёт завершила без видимых проблем\n");
+
+constexpr auto kStepTooSmallBefore = cp1251(u8"\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить значение ");
+constexpr auto kStepTooSmallAfter = cp1251(u8". Таблица заканчивается строкой для этого значения.\n");
+constexpr auto kCannotCreateTable = cp1251(u8"\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");
+constexpr auto kTableWriteFailed = cp1251(u8"\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");
+constexpr auto kRowsKept = cp1251(u8". Таблица неполная, в ней целых строк: ");
+constexpr auto kEmergencyEnd = cp1251(u8". Аварийно завершаюсь.\n");
+
+// Exit status when the table could not be written; refusals end with 0.
+constexpr int kTableNotWritten = 1;
+
+template <std::size_t N>
+void say(const Cp1251Text<N>& text)
+{
+    writeConsole(text.view());
+}
+
+// Shows the text that ends a run and waits for a key.
+template <std::size_t N>
+int finish(const Cp1251Text<N>& text, int status = 0)
+{
+    say(text);
+    waitForKey();
+    return status;
+}
+
+// Tells the operator how a sweep that did not reach the end of its range ended.
+int reportEarlyEnd(const SweepOutcome& outcome)
+{
+    if (outcome.end == SweepEnd::stepTooSmall) {
+        say(kStepTooSmallBefore);
+        writeConsole(fToStrWithComma(outcome.lastCorrection));
+        return finish(kStepTooSmallAfter);
+    }
+    // The C library's reason, in the code page of its locale.
+    const char* reason = std::strerror(outcome.error);
+    if (outcome.end == SweepEnd::cannotCreate) {
+        say(kCannotCreateTable);
+        writeConsole(reason);
+    } else {
+        say(kTableWriteFailed);
+        writeConsole(reason);
+        say(kRowsKept);
+        writeConsole(std::to_string(outcome.rowsWritten));
+    }
+    return finish(kEmergencyEnd, kTableNotWritten);
+}
+
+}  // namespace
+
+int main()
+{
+    selectRussianLocale();
+
+    say(kBannerBorder);
+    say(kBannerDeveloper);
+    say(kBannerSite);
+    say(kBannerEnd);
+    say(kEnterData);
+
+    // A failed read leaves its preset, and every later read then fails too.
+    SweepParameters parameters;
+    say(kAskStart);
+    parameters.start = 0;
+    std::cin >> parameters.start;
+
+    say(kAskEnd);
+    parameters.end = 0;
+    std::cin >> parameters.end;
+    if (!(parameters.start < parameters.end)) return finish(kStartNotBelowEnd);
+
+    say(kAskStep);
+    parameters.step = 1.0f;
+    std::cin >> parameters.step;
+    if (!(parameters.step > 0)) return finish(kStepNotPositive);
+
+    say(kReadingStarted);
+    RefuelTable table;
+    if (!readRefuelFile(table)) return finish(kDataFileMissing);
+    say(kReadingFinished);
+
+    const SweepOutcome outcome = runCorrectionSweep(parameters, table);
+    if (outcome.end != SweepEnd::reachedEnd) return reportEarlyEnd(outcome);
+    return finish(kSweepFinished);
+}

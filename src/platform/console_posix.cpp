@@ -1,0 +1,169 @@
+// The console on Linux and other POSIX systems.
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "cp1251_text.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr auto kPausePrompt = cp1251(u8"Для продолжения нажмите любую клавишу . . . ");
+
+// The character set the terminal expects, from the locale the environment
+// names (LC_ALL, then LC_CTYPE, then LANG). The name's own codeset counts even
+// when that locale is not installed, so LC_ALL=ru_RU.CP1251 gives Windows-1251
+// on any machine. A locale that names nothing beyond ASCII gets UTF-8.
+std::string consoleCharset()
+{
+    std::string name;
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            name = value;
+            break;
+        }
+    }
+
+    if (locale_t installed = newlocale(LC_CTYPE_MASK, name.c_str(), nullptr)) {
+        std::string codeset = nl_langinfo_l(CODESET, installed);
+        freelocale(installed);
+        if (codeset != "ANSI_X3.4-1968" && codeset != "ASCII") return codeset;
+    }
+
+    // language_TERRITORY.codeset@modifier
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        std::string codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+        if (!codeset.empty()) return codeset;
+    }
+    return "UTF-8";
+}
+
+bool isWindows1251(std::string charset)
+{
+    for (char& c : charset) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return charset == "CP1251" || charset == "WINDOWS-1251";
+}
+
+// The converter from Windows-1251, or (iconv_t)-1 when the terminal takes
+// Windows-1251 as it is.
+iconv_t consoleConverter()
+{
+    static const iconv_t converter = [] {
+        const std::string charset = consoleCharset();
+        if (isWindows1251(charset)) return reinterpret_cast<iconv_t>(-1);
+        iconv_t opened = iconv_open((charset + "//TRANSLIT").c_str(), "CP1251");
+        if (opened == reinterpret_cast<iconv_t>(-1)) opened = iconv_open("UTF-8", "CP1251");
+        return opened;
+    }();
+    return converter;
+}
+
+void writeConverted(iconv_t converter, std::string_view text)
+{
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char buffer[256];
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        std::fwrite(buffer, 1, static_cast<std::size_t>(out - buffer), stdout);
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // A character the terminal's set cannot show at all.
+            std::fputc('?', stdout);
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+}
+
+termios savedTerminal;
+
+extern "C" void restoreTerminalAndStop(int signalNumber)
+{
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    // The handler was installed to run once; the signal raised again takes
+    // its usual course as soon as the handler returns.
+    raise(signalNumber);
+}
+
+// Waits for one new key press on the terminal: no Enter, no echo, and what
+// was typed ahead does not count. The terminal's settings come back as they
+// were, also when the operator ends the program with Ctrl+C.
+void waitForKeyOnTerminal()
+{
+    if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+
+    constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+    struct sigaction restore {};
+    restore.sa_handler = restoreTerminalAndStop;
+    restore.sa_flags = SA_RESETHAND;
+    sigemptyset(&restore.sa_mask);
+    struct sigaction previous[std::size(kStopSignals)];
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &restore, &previous[i]);
+
+    termios oneKey = savedTerminal;
+    oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    oneKey.c_cc[VMIN] = 1;
+    oneKey.c_cc[VTIME] = 0;
+    // TCSAFLUSH also drops the keys typed before the prompt.
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &oneKey);
+
+    char key = 0;
+    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    }
+    // A key that sends several bytes (arrows, function keys) is one press.
+    tcflush(STDIN_FILENO, TCIFLUSH);
+
+    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
+}
+
+}  // namespace
+
+void selectRussianLocale()
+{
+    // The C library's Russian locale in Windows-1251, where it is installed;
+    // its messages (such as the reason a file cannot be written) then come in
+    // Russian and in the same code page as the program's own texts.
+    setlocale(LC_ALL, "ru_RU.CP1251");
+}
+
+void writeConsole(std::string_view cp1251Text)
+{
+    const iconv_t converter = consoleConverter();
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout);
+    } else {
+        writeConverted(converter, cp1251Text);
+    }
+    std::fflush(stdout);
+}
+
+void waitForKey()
+{
+    writeConsole(kPausePrompt.view());
+    if (isatty(STDIN_FILENO)) {
+        waitForKeyOnTerminal();
+    } else {
+        // Redirected input: one character of what is left, or nothing at its end.
+        std::cin.rdbuf()->sbumpc();
+    }
+    writeConsole("\n");
+}
