@@ -1,0 +1,43 @@
+#include "cp1251_text.h"
+
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include <string>
+
+namespace {
+
+// iconv from the C library is the independent reference for the code page.
+std::string toCp1251WithIconv(std::string utf8)
+{
+    iconv_t converter = iconv_open("CP1251", "UTF-8");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    std::string result(utf8.size(), '\0');
+    char* in = utf8.data();
+    char* out = result.data();
+    std::size_t inLeft = utf8.size();
+    std::size_t outLeft = result.size();
+    EXPECT_NE(iconv(converter, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+    iconv_close(converter);
+    result.resize(result.size() - outLeft);
+    return result;
+}
+
+TEST(Cp1251Text, MatchesIconvForEveryRussianLetterAndAscii)
+{
+    constexpr auto text = cp1251(u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
+                                 u8"0123456789 +-,.!:\t\n~");
+    const char8_t utf8[] = u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
+                           u8"0123456789 +-,.!:\t\n~";
+    EXPECT_EQ(std::string(text.view()), toCp1251WithIconv(reinterpret_cast<const char*>(utf8)));
+}
+
+TEST(Cp1251Text, KeepsTheLengthOfTheText)
+{
+    constexpr auto text = cp1251(u8"подсчёт\n");
+    EXPECT_EQ(text.view().size(), 8u);
+    EXPECT_EQ(text.view(), "\xEF\xEE\xE4\xF1\xF7\xB8\xF2\n");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+// The number text built independently from printf's exact digits: the
+// 19 significant digits of "%.18e", cut after the integer part and four
+// fraction digits, or after the leading zeros and four significant digits;
+// whole numbers of 1e15 and more from "%.0f".
+std::string referenceText(float value)
+{
+    const double widened = value;
+    std::string sign = std::signbit(widened) ? "-" : "";
+    const double magnitude = std::fabs(widened);
+    if (magnitude >= 1e15) {
+        char whole[64];
+        std::snprintf(whole, sizeof whole, "%.0f", magnitude);
+        return sign + whole + ",0000";
+    }
+    char scientific[64];
+    std::snprintf(scientific, sizeof scientific, "%.18e", magnitude);
+    std::string digits = std::string(1, scientific[0]) + std::string(scientific + 2, 18);
+    int pointPosition = std::atoi(std::strchr(scientific, 'e') + 1) + 1;
+    if (magnitude == 0) pointPosition = 0;
+    if (pointPosition > 0) {
+        return sign + digits.substr(0, static_cast<std::size_t>(pointPosition)) + "," +
+               digits.substr(static_cast<std::size_t>(pointPosition), 4);
+    }
+    return sign + "0," + std::string(static_cast<std::size_t>(-pointPosition), '0') + digits.substr(0, 4);
+}
+
+struct TextCase {
+    float value;
+    const char* text;
+};
+
+class NumberTextTable : public testing::TestWithParam<TextCase> {};
+
+TEST_P(NumberTextTable, GivesTheTableText)
+{
+    EXPECT_STREQ(fToStrWithComma(GetParam().value), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KnownValues, NumberTextTable,
+    testing::Values(TextCase{0.0f, "0,0000"}, TextCase{1.5f, "1,5000"}, TextCase{-1.5f, "-1,5000"},
+                    TextCase{0.25f, "0,2500"}, TextCase{0.05f, "0,05000"}, TextCase{0.001f, "0,001000"},
+                    TextCase{0.00001f, "0,000009999"},
+                    // Cut after four digits, not rounded.
+                    TextCase{0.99996f, "0,9999"}, TextCase{100.0f, "100,0000"},
+                    // The digits of the single-precision value 12345.677734375.
+                    TextCase{12345.678f, "12345,6777"},
+                    TextCase{0.1f, "0,1000"}, TextCase{-0.009999f, "-0,009998"},
+                    // The edges of the 19-character design range, and past them.
+                    TextCase{99999997952.0f, "99999997952,0000"},
+                    TextCase{1e15f, "999999986991104,0000"},
+                    TextCase{1e19f, "9999999980506447872,0000"},
+                    TextCase{1e30f, "1000000015047466219876688855040,0000"},
+                    TextCase{FLT_MAX, "340282346638528859811704183484516925440,0000"},
+                    TextCase{-FLT_MAX, "-340282346638528859811704183484516925440,0000"},
+                    TextCase{std::numeric_limits<float>::infinity(), "inf"},
+                    TextCase{-std::numeric_limits<float>::infinity(), "-inf"},
+                    TextCase{std::numeric_limits<float>::quiet_NaN(), "nan"}));
+
+TEST(NumberText, EveryCallReturnsTheSameAreaAndOverwritesIt)
+{
+    const char* first = fToStrWithComma(1.5f);
+    const char* second = fToStrWithComma(-2.25f);
+    EXPECT_EQ(first, second);
+    EXPECT_STREQ(first, "-2,2500");
+}
+
+TEST(NumberText, TheSmallestValuesShowAllTheirLeadingZeros)
+{
+    const float smallest = std::numeric_limits<float>::denorm_min();  // 1.40129846e-45
+    const std::string expected = "-0," + std::string(44, '0') + "1401";
+    EXPECT_EQ(fToStrWithComma(-smallest), expected);
+    EXPECT_EQ(expected.size(), kMaxNumberTextLength);
+    EXPECT_STREQ(fToStrWithComma(FLT_MIN), ("0," + std::string(37, '0') + "1175").c_str());
+}
+
+// Values across the whole float range, against the printf reference: random
+// bit patterns, and every power of ten's neighbours where the point moves.
+TEST(NumberText, AgreesWithPrintfDigitsOnRandomAndBoundaryValues)
+{
+    std::mt19937 random(20261216);
+    int checked = 0;
+    auto check = [&](float value) {
+        if (!std::isfinite(value)) return;
+        const std::string text = fToStrWithComma(value);
+        ASSERT_EQ(text, referenceText(value)) << "bits " << std::bit_cast<std::uint32_t>(value);
+        ASSERT_LE(text.size(), kMaxNumberTextLength);
+        ++checked;
+    };
+    for (int i = 0; i < 1'000'000; ++i) check(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    for (int exponent = -45; exponent <= 38; ++exponent) {
+        const float power = std::pow(10.0f, static_cast<float>(exponent));
+        float below = power;
+        float above = power;
+        for (int step = 0; step < 50; ++step) {
+            check(below);
+            check(-above);
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, std::numeric_limits<float>::infinity());
+        }
+    }
+    EXPECT_GT(checked, 900'000);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include "refuel_data.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The ten values in file order: five references, then five raw values.
+using Values = std::array<float, 10>;
+
+Values valuesOf(const RefuelTable& table)
+{
+    Values values{};
+    for (int i = 0; i < kRefuelCount; ++i) {
+        values[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(i)].reference;
+        values[static_cast<std::size_t>(i + 5)] = table[static_cast<std::size_t>(i)].raw;
+    }
+    return values;
+}
+
+struct FileCase {
+    const char* name;
+    std::string content;
+    Values expected;
+};
+
+const std::string kTenLines = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
+const Values kTenValues = {50, 40, 30, 20, 10, 49.5f, 39.6f, 29.7f, 19.8f, 9.9f};
+
+TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
+{
+    const FileCase cases[] = {
+        {"ten lines", kTenLines, kTenValues},
+        {"no line end after the tenth", kTenLines.substr(0, kTenLines.size() - 1), kTenValues},
+        {"CR LF line ends", "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", kTenValues},
+        {"lines after the tenth", kTenLines + "77\n88\n", kTenValues},
+        {"signs, blanks, exponents and trailing words",
+         "  -1,5\n+2e1\n3,25E-1 litres\n\t4\n5 ,5\n6\n7\n8\n9\n10\n",
+         {-1.5f, 20, 0.325f, 4, 5, 6, 7, 8, 9, 10}},
+        {"the point ends a number", "12.5\n1\n1\n1\n1\n1\n1\n1\n1\n1\n", {12, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"a blank line and a word give 0", "1\n\n3\nnone\n5\n6\n7\n8\n9\n10\n", {1, 0, 3, 0, 5, 6, 7, 8, 9, 10}},
+        {"seven lines with a final line end", "1\n2\n3\n4\n5\n6\n7\n", {1, 2, 3, 4, 5, 6, 7, 0, 0, 0}},
+        {"seven lines without a final line end", "1\n2\n3\n4\n5\n6\n7", {1, 2, 3, 4, 5, 6, 7, 0, 0, 0}},
+        {"three lines", "1\n2\n3\n", {1, 2, 3, 0, 0, 0, 0, 0, 0, 0}},
+        {"an empty file", "", {}},
+        {"a byte-order mark", "\xEF\xBB\xBF" + kTenLines, kTenValues},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
+        {"a broken byte-order mark", "\xEF\xBB" "5\n1\n1\n1\n1\n1\n1\n1\n1\n1\n", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"a mark further on is no mark", "1\n\xEF\xBB\xBF" "2\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 0, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a line far longer than 499 characters",
+         "1\n" + std::string(100'000, ' ') + "2,5\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 2.5f, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a NUL byte ends a number", std::string("1\0" "9\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", 22), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"values beyond single precision", "1e39\n-1e39\n1e400\n1e-50\n0,1\n1\n1\n1\n1\n1\n",
+         {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+          std::numeric_limits<float>::infinity(), 0, 0.1f, 1, 1, 1, 1, 1}},
+    };
+    for (const FileCase& c : cases) {
+        std::istringstream in(c.content);
+        RefuelTable table;
+        table.fill(RefuelPair{-99, -99});
+        ASSERT_TRUE(readRefuelValues(in, table)) << c.name;
+        EXPECT_EQ(valuesOf(table), c.expected) << c.name;
+    }
+}
+
+class RefuelFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/refuel_data_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string path() const { return (folder_ / "in.txt").string(); }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(RefuelFile, ReadsAFile)
+{
+    std::ofstream(path(), std::ios::binary) << kTenLines;
+    RefuelTable table;
+    ASSERT_TRUE(readRefuelFile(table, path().c_str()));
+    EXPECT_EQ(valuesOf(table), kTenValues);
+}
+
+TEST_F(RefuelFile, AMissingFileIsReported)
+{
+    RefuelTable table;
+    EXPECT_FALSE(readRefuelFile(table, path().c_str()));
+}
+
+TEST_F(RefuelFile, AFolderOfThatNameIsReportedNotReadAsZeros)
+{
+    std::filesystem::create_directory(path());
+    RefuelTable table;
+    EXPECT_FALSE(readRefuelFile(table, path().c_str()));
+}
+
+TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    std::ofstream(path(), std::ios::binary) << kTenLines;
+    std::filesystem::permissions(path(), std::filesystem::perms::none);
+    RefuelTable table;
+    EXPECT_FALSE(readRefuelFile(table, path().c_str()));
+}
+
+}  // namespace
