@@ -57,7 +57,7 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     }
 
     long long committedBytes = 0;
-    float correction = parameters.start;
+    float correction = static_cast<float>(parameters.start);  // exact for every 16-bit value
     while (parameters.end >= correction) {
         char row[kMaxRowLength];
         const std::size_t length = formatTableRow(row, correction, meanDeviation(table, correction));

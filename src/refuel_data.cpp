@@ -28,7 +28,7 @@ void skipByteOrderMark(std::istream& in)
 // any character still stores 0 for its place.
 void readGroup(std::istream& in, std::string& line, RefuelTable& table, float RefuelPair::*field)
 {
-    for (int i = 0; i < kRefuelCount && !in.eof() && !in.bad(); ++i) {
+    for (std::size_t i = 0; i < table.size() && !in.eof() && !in.bad(); ++i) {
         std::getline(in, line);
         table[i].*field = static_cast<float>(textToDoubleWithComma(line));
     }

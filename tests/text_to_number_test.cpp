@@ -99,7 +99,10 @@ TEST(TextToNumber, AgreesWithStrtodOnRandomTexts)
         std::string text;
         const int length = 1 + pick(12);
         for (int p = 0; p < length; ++p) text += pieces[pick(static_cast<int>(std::size(pieces)))];
-        if (pick(4) == 0) text += "e" + std::to_string(pick(700) - 350);
+        if (pick(4) == 0) {
+            text += 'e';
+            text += std::to_string(pick(700) - 350);
+        }
 
         std::string withPoint = text;
         for (char& c : withPoint) {

@@ -1,0 +1,714 @@
+// The built program run as an operator runs it: a fresh working folder with
+// in.txt, answers on standard input, and the console bytes, out.txt bytes and
+// exit status checked.
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+using e2e::InputKind;
+using e2e::RunOptions;
+using e2e::RunResult;
+using e2e::WorkFolder;
+
+// ---------------------------------------------------------------------------
+// The console texts, as the operator reads them in a UTF-8 terminal.
+
+const std::string kBanner =
+    "+++++++ +++++++ +++++++ +++++++\n"
+    "+  разработчик: Quenbrik Lab. +\n"
+    "+  сайт: quenbrik.example     +\n"
+    "+++++++ +++++++ +++++++ +++++++\n\n";
+const std::string kEnterData = "введите необходимые данные \n";
+const std::string kAskStart = "ЦЕЛОЕ число с котороого начать перебор: ";
+const std::string kAskEnd = "ЦЕЛОЕ число, до которого продолжать перебор: ";
+const std::string kStartNotBelowEnd = "начальное число не может быть больше либо равным конечному";
+const std::string kAskStep = "шаг перебора (разделитель дробной части - ТОЧКА а не запятая!): ";
+const std::string kStepNotPositive = "шаг перебора не может быть меньше либо равным нулю";
+const std::string kReadingStarted = "начала чтение входного файла...";
+const std::string kDataFileMissing = "\nНЕ НАЙДЕН ФАЙЛ ДАННЫХ О ЗАПРАВКАХ in.txt! Аварийно завершаюсь.";
+const std::string kReadingFinished = "\nчтение входного файла закончила";
+const std::string kSweepFinished = "\nподсчёт завершила без видимых проблем\n";
+// The wait for a key: its prompt, and the line end once the key has come.
+const std::string kPause = "Для продолжения нажмите любую клавишу . . . \n";
+
+// The transcripts of the ways a run can go.
+const std::string kTwoQuestions = kBanner + kEnterData + kAskStart + kAskEnd;
+const std::string kRangeRefused = kTwoQuestions + kStartNotBelowEnd + kPause;
+const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + kPause;
+const std::string kDataFileRefused = kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing + kPause;
+const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReadingStarted + kReadingFinished;
+const std::string kSweptToTheEnd = kUpToTheSweep + kSweepFinished + kPause;
+
+// ---------------------------------------------------------------------------
+// Refuelling data and the tables they give.
+
+// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9, with the
+// decimal comma. Per correction x the mean difference is 0.3 - 1.485 x; the
+// texts show the single-precision results cut after four digits.
+const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
+const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
+
+// References 5 10 20 40 80, raw values 160 320 640 1280 2560: every value a
+// multiple of 5 and of its own power of two, so a value read wrongly or not
+// at all changes the sums in a way of its own. Swept with the answers below,
+// from -100 to 0 in steps of 100, the row for -100 shows the mean of the
+// references (raw values corrected by -100 % are 0) and the row for 0 the
+// mean of references minus raw values: 155/5 = 31 and (155 - 4960)/5 = -961.
+const std::string kPowersData = "5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
+const std::string kPowersAnswers = "-100\n0\n100\n";
+const std::string kPowersRows = "-100,0000\t31,0000\n0,0000\t-961,0000\n";
+
+std::string withCrLf(const std::string& text)
+{
+    std::string converted;
+    for (char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+// What the operator might have left in out.txt from an earlier run.
+const std::string kEarlierTable = "earlier table\t1,0000\r\n" + std::string(3000, 'x') + "\n";
+
+// ---------------------------------------------------------------------------
+// Helpers.
+
+RunResult run(const WorkFolder& folder, const std::string& answers)
+{
+    RunOptions options;
+    options.input = answers;
+    return e2e::runProgram(folder, options);
+}
+
+// The run ended by itself with this status and wrote nothing to stderr.
+void expectEnded(const RunResult& result, int status)
+{
+    EXPECT_FALSE(result.timedOut) << "the program did not end in time";
+    EXPECT_TRUE(result.startFailure.empty()) << result.startFailure;
+    EXPECT_TRUE(result.exited && result.exitStatus == status) << e2e::describe(result);
+    EXPECT_EQ(result.errors, "");
+}
+
+std::vector<std::string> splitRows(const std::string& table)
+{
+    std::vector<std::string> rows;
+    std::size_t begin = 0;
+    while (begin < table.size()) {
+        const std::size_t end = table.find('\n', begin);
+        if (end == std::string::npos) {
+            rows.push_back(table.substr(begin));
+            break;
+        }
+        rows.push_back(table.substr(begin, end - begin));
+        begin = end + 1;
+    }
+    return rows;
+}
+
+// The C library's text for an error number, as the program shows it: the
+// program asks for a Russian Windows-1251 locale, and where there is none it
+// has the C library's own texts.
+std::vector<std::string> systemReasons(int error)
+{
+    std::vector<std::string> reasons{std::strerror(error)};
+    if (locale_t russian = newlocale(LC_ALL_MASK, "ru_RU.CP1251", nullptr)) {
+        const std::string cp1251 = strerror_l(error, russian);
+        freelocale(russian);
+        iconv_t converter = iconv_open("UTF-8", "CP1251");
+        if (converter != reinterpret_cast<iconv_t>(-1)) {
+            std::string utf8(cp1251.size() * 4, '\0');
+            char* in = const_cast<char*>(cp1251.data());
+            std::size_t inLeft = cp1251.size();
+            char* out = utf8.data();
+            std::size_t outLeft = utf8.size();
+            if (iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
+                utf8.resize(utf8.size() - outLeft);
+                reasons.push_back(utf8);
+            }
+            iconv_close(converter);
+        }
+    }
+    return reasons;
+}
+
+// Checks a transcript of the form prefix + reason + suffix, the reason being
+// the system's text for `error`.
+void expectTranscriptWithReason(const std::string& console, const std::string& prefix, int error,
+                                const std::string& suffix)
+{
+    ASSERT_GE(console.size(), prefix.size() + suffix.size()) << console;
+    EXPECT_EQ(console.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(console.substr(console.size() - suffix.size()), suffix);
+    const std::string reason = console.substr(prefix.size(), console.size() - prefix.size() - suffix.size());
+    const std::vector<std::string> accepted = systemReasons(error);
+    EXPECT_NE(std::find(accepted.begin(), accepted.end(), reason), accepted.end())
+        << "reason shown: \"" << reason << "\", expected the system's text for " << strerrorname_np(error) << ": \""
+        << accepted.front() << "\"";
+}
+
+// Test names: letters and digits only.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// ---------------------------------------------------------------------------
+// The road of one run.
+
+TEST(RoadOfOneRun, AnswersZeroTwoOneGiveThreeRowsTheClosingTextAndStatusZero)
+{
+    // Arguments on the command line change nothing, not even ones that look
+    // like answers or file names.
+    const std::vector<std::vector<std::string>> argumentLists = {
+        {}, {"--help"}, {"5", "5", "0,5"}, {"-h", "out.txt", "in.txt", "/nonexistent/in.txt"}};
+    for (const auto& arguments : argumentLists) {
+        SCOPED_TRACE(testing::Message() << "with " << arguments.size() << " arguments");
+        WorkFolder folder;
+        folder.writeFile("in.txt", kFuelData);
+        RunOptions options;
+        options.input = "0\n2\n1\n";
+        options.arguments = arguments;
+        const RunResult result = e2e::runProgram(folder, options);
+
+        ASSERT_FALSE(result.timedOut) << e2e::describe(result);
+        expectEnded(result, 0);
+        EXPECT_EQ(result.console, kSweptToTheEnd);
+        EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
+        // in.txt is only read.
+        EXPECT_EQ(folder.readFile("in.txt"), kFuelData);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The sweep and its table.
+
+struct SweepCase {
+    std::string name;
+    std::string data;
+    std::string answers;
+    std::optional<std::string> earlierOut;
+    std::string rows;
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
+
+class Sweep : public testing::TestWithParam<SweepCase> {};
+
+TEST_P(Sweep, WritesTheRowsOfTheRange)
+{
+    const SweepCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", c.data);
+    if (c.earlierOut) folder.writeFile("out.txt", *c.earlierOut);
+
+    const RunResult result = run(folder, c.answers);
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kSweptToTheEnd);
+    EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, Sweep,
+    testing::Values(
+        // 0.1 added ten times in single precision is 1.0000001, above 1: ten
+        // rows, none for 1. Each difference is -x/10; the texts cut the
+        // single-precision means after four significant digits.
+        SweepCase{"TensFromZeroToOneByATenth", "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n", "0\n1\n0.1\n", {},
+                  "0,0000\t0,0000\n"
+                  "0,1000\t-0,009999\n"
+                  "0,2000\t-0,01999\n"
+                  "0,3000\t-0,03000\n"
+                  "0,4000\t-0,03999\n"
+                  "0,5000\t-0,05000\n"
+                  "0,6000\t-0,06000\n"
+                  "0,7000\t-0,07000\n"
+                  "0,8000\t-0,08000\n"
+                  "0,9000\t-0,09000\n"},
+        SweepCase{"FuelDataFromMinusTwoToTwo", kFuelData, "-2\n2\n1\n", {},
+                  "-2,0000\t0,8940\n"
+                  "-1,0000\t0,5970\n"
+                  "0,0000\t0,3000\n"
+                  "1,0000\t0,003000\n"
+                  "2,0000\t-0,2939\n"},
+        SweepCase{"FuelDataFromMinusThreeToMinusOneByHalves", kFuelData, "-3\n-1\n0.5\n", {},
+                  "-3,0000\t1,1910\n"
+                  "-2,5000\t1,0425\n"
+                  "-2,0000\t0,8940\n"
+                  "-1,5000\t0,7455\n"
+                  "-1,0000\t0,5970\n"},
+        SweepCase{"StepLargerThanTheRangeGivesOneRow", kFuelData, "-2\n-1\n1.5\n", {}, "-2,0000\t0,8940\n"},
+        SweepCase{"StepEqualToTheRangeGivesTwoRows", kFuelData, "-2\n-1\n1\n", {},
+                  "-2,0000\t0,8940\n-1,0000\t0,5970\n"},
+        SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable, kFuelRowsZeroToTwo}),
+    caseName<SweepCase>);
+
+// ---------------------------------------------------------------------------
+// Refusals: each shows its text, waits, ends with 0, and does not touch out.txt.
+
+struct RefusalCase {
+    std::string name;
+    std::string answers;
+    std::function<void(const WorkFolder&)> prepare;
+    std::string transcript;
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class Refusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, ShowsItsTextAndLeavesOutTxtAlone)
+{
+    const RefusalCase& c = GetParam();
+    for (const bool earlierOut : {true, false}) {
+        SCOPED_TRACE(earlierOut ? "with an earlier out.txt" : "without out.txt");
+        WorkFolder folder;
+        c.prepare(folder);
+        if (earlierOut) folder.writeFile("out.txt", kEarlierTable);
+
+        const RunResult result = run(folder, c.answers);
+
+        ASSERT_FALSE(result.timedOut) << e2e::describe(result);
+        expectEnded(result, 0);
+        EXPECT_EQ(result.console, c.transcript);
+        if (earlierOut) {
+            EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
+        } else {
+            EXPECT_FALSE(folder.exists("out.txt"));
+        }
+    }
+}
+
+const auto kWithFuelData = [](const WorkFolder& folder) { folder.writeFile("in.txt", kFuelData); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Refusal,
+    testing::Values(
+        RefusalCase{"StartEqualToEnd", "5\n5\n", kWithFuelData, kRangeRefused},
+        // -2 taken without its sign would be far above 3.
+        RefusalCase{"StartAboveEnd", "3\n-2\n", kWithFuelData, kRangeRefused},
+        RefusalCase{"StepZero", "0\n2\n0\n", kWithFuelData, kStepRefused},
+        RefusalCase{"StepNegative", "0\n2\n-1\n", kWithFuelData, kStepRefused},
+        // The step is read with a point: the comma ends the number at 0.
+        RefusalCase{"StepWithADecimalComma", "0\n2\n0,5\n", kWithFuelData, kStepRefused},
+        RefusalCase{"StepInWords", "0\n2\nодин\n", kWithFuelData, kStepRefused},
+        RefusalCase{"InTxtMissing", "0\n2\n1\n", [](const WorkFolder&) {}, kDataFileRefused},
+        // A folder named in.txt cannot be read: the same text as a missing file,
+        // not a table of zeros.
+        RefusalCase{"InTxtIsAFolder", "0\n2\n1\n", [](const WorkFolder& folder) { folder.makeFolder("in.txt"); },
+                    kDataFileRefused}),
+    caseName<RefusalCase>);
+
+// ---------------------------------------------------------------------------
+// Reading the answers from the console.
+
+struct ConsoleCase {
+    std::string name;
+    std::string input;
+    InputKind inputKind;
+    std::string transcript;
+    std::optional<std::string> rows;  // nothing: out.txt is not created
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const ConsoleCase& c, std::ostream* out) { *out << c.name; }
+
+class ConsoleReading : public testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
+{
+    const ConsoleCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    RunOptions options;
+    options.input = c.input;
+    options.inputKind = c.inputKind;
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, c.transcript);
+    EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+}
+
+// The fuel data from -3 up: 1.191 - 1.485 (x + 3).
+const std::string kFuelRowsMinusThreeToZero = "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n0,0000\t0,3000\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ConsoleReading,
+    testing::Values(
+        // A number ends where it cannot go on; the rest answers the next question.
+        ConsoleCase{"BothIntegersOnOneLine", "0 2\n1\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
+        ConsoleCase{"AllThreeAnswersOnOneLine", "0 2 1\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
+        ConsoleCase{"AnswersFromAFile", "0\n2\n1\n", InputKind::file, kSweptToTheEnd, kFuelRowsZeroToTwo},
+        // Letters give start 0 and fail the input: end keeps its preset 0.
+        ConsoleCase{"LettersForStart", "abc\n5\n1\n", InputKind::pipe, kRangeRefused, std::nullopt},
+        // 1,5 reads as 1: the comma ends the number.
+        ConsoleCase{"StepOneCommaFiveIsOne", "0\n2\n1,5\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
+        // 99999 is held at 32767 and fails the input: the step keeps its
+        // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
+        ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
+                    kSweptToTheEnd, "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
+        // A read at the end of the input keeps its preset: start 0 and end 0.
+        ConsoleCase{"NoInputAtAll", "", InputKind::pipe, kRangeRefused, std::nullopt},
+        ConsoleCase{"AnEmptyFile", "", InputKind::file, kRangeRefused, std::nullopt},
+        ConsoleCase{"InputClosed", "", InputKind::closed, kRangeRefused, std::nullopt},
+        ConsoleCase{"InputEndsAfterStartZero", "0\n", InputKind::pipe, kRangeRefused, std::nullopt},
+        // start -3, then end keeps 0 and step keeps 1.
+        ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe, kSweptToTheEnd, kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe, kSweptToTheEnd,
+                    "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
+        // Nothing is left for the wait for a key: it returns at once.
+        ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
+        ConsoleCase{"InputEndsRightAfterStepInAFile", "0\n2\n1", InputKind::file, kSweptToTheEnd,
+                    kFuelRowsZeroToTwo}),
+    caseName<ConsoleCase>);
+
+TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZeroByOne)
+{
+    // -40000 is held at -32768 and fails the input, so end keeps 0 and the
+    // step 1: the 5 and 0.5 that follow are never read.
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+
+    const RunResult result = run(folder, "-40000\n5\n0.5\n");
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kSweptToTheEnd);
+    const std::optional<std::string> table = folder.readFile("out.txt");
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->back(), '\n');
+    const std::vector<std::string> rows = splitRows(*table);
+    ASSERT_EQ(rows.size(), 32769u);
+    // 0.3 - 1.485 x: 9732.396 at -32768, 9732.0986 at -32767.
+    EXPECT_EQ(rows[0], "-32768,0000\t9732,3964");
+    EXPECT_EQ(rows[1], "-32767,0000\t9732,0986");
+    EXPECT_EQ(rows[32768 - 3], "-3,0000\t1,1910");
+    EXPECT_EQ(rows[32768], "0,0000\t0,3000");
+}
+
+// ---------------------------------------------------------------------------
+// Reading in.txt.
+
+struct DataFileCase {
+    std::string name;
+    std::string data;
+    std::string rows;
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const DataFileCase& c, std::ostream* out) { *out << c.name; }
+
+class DataFile : public testing::TestWithParam<DataFileCase> {};
+
+TEST_P(DataFile, IsReadByTheFileRules)
+{
+    const DataFileCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", c.data);
+
+    const RunResult result = run(folder, kPowersAnswers);
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kSweptToTheEnd);
+    EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+}
+
+// kPowersData with its third line (the reference 20) replaced.
+std::string withThirdLine(const std::string& line) { return "5\n10\n" + line + "\n40\n80\n160\n320\n640\n1280\n2560\n"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DataFile,
+    testing::Values(
+        DataFileCase{"TenLines", kPowersData, kPowersRows},
+        DataFileCase{"NoLineEndAfterTheTenth", kPowersData.substr(0, kPowersData.size() - 1), kPowersRows},
+        // Read with the point, 7,5 and 77,5 would make the references 154.
+        DataFileCase{"DecimalCommasSignsBlanksExponentsAndTrailingWords",
+                     "7,5\n10\n20\n40\n77,5\n160,5\n  +320\n\t640\n1,28e3\n2559,5 литра\n", kPowersRows},
+        // Raw 160 as -160: the raw values sum to 4640, (155 - 4640)/5 = -897.
+        DataFileCase{"MinusSign", "5\n10\n20\n40\n80\n-160\n320\n640\n1280\n2560\n",
+                     "-100,0000\t31,0000\n0,0000\t-897,0000\n"},
+        // The point ends the number: 5.75 is 5.
+        DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows},
+        DataFileCase{"CrLfLineEnds", withCrLf(kPowersData), kPowersRows},
+        // The blank line is the reference 10, read as 0; the lines after it
+        // keep their places: 145/5 = 29, (145 - 4960)/5 = -963.
+        DataFileCase{"BlankLineGivesZero", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n",
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n"},
+        DataFileCase{"BlankLineWithCrLfGivesZero", withCrLf("5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n"),
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n"},
+        DataFileCase{"LinesAfterTheTenthAreIgnored", kPowersData + "1000\n2000\nлишнее\n", kPowersRows},
+        // Raw values 160 and 320 only, the others 0: (155 - 480)/5 = -65.
+        DataFileCase{"SevenLinesWithAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320\n",
+                     "-100,0000\t31,0000\n0,0000\t-65,0000\n"},
+        DataFileCase{"SevenLinesWithoutAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320",
+                     "-100,0000\t31,0000\n0,0000\t-65,0000\n"},
+        DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n"},
+        // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
+        DataFileCase{"UtfByteOrderMarkIsSkipped", "\xEF\xBB\xBF" + kPowersData, kPowersRows},
+        DataFileCase{"LineOf499Characters", withThirdLine("20" + std::string(497, ' ')), kPowersRows},
+        // Were only the first 499 characters taken and the rest of the file
+        // lost, the references would sum to 35 and every raw value be 0.
+        DataFileCase{"LineOf100000Characters", withThirdLine("20 " + std::string(99'997, 'x')), kPowersRows},
+        DataFileCase{"NumberOf100000Digits", withThirdLine(std::string(99'998, '0') + "20"), kPowersRows}),
+    caseName<DataFileCase>);
+
+// ---------------------------------------------------------------------------
+// Values whose texts are long or not numbers at all. One row, for correction 0.
+
+struct ExtremeCase {
+    std::string name;
+    std::string data;
+    std::string row;
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const ExtremeCase& c, std::ostream* out) { *out << c.name; }
+
+class ExtremeValues : public testing::TestWithParam<ExtremeCase> {};
+
+TEST_P(ExtremeValues, GiveTheirFullTextWithoutHarm)
+{
+    const ExtremeCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", c.data);
+
+    const RunResult result = run(folder, "0\n1\n5\n");
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kSweptToTheEnd);
+    EXPECT_EQ(folder.readFile("out.txt"), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ExtremeValues,
+    testing::Values(
+        // 1e30 in single precision is 1000000015047466219876688855040; a fifth
+        // of it rounds to the float 200000003009493243975337771008, written
+        // with all its integer digits.
+        ExtremeCase{"ReferenceOfTenToTheThirty", "1e30\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
+                    "0,0000\t200000003009493243975337771008,0000\n"},
+        ExtremeCase{"RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
+                    "0,0000\t-200000003009493243975337771008,0000\n"},
+        // 1e400 is beyond double: an infinity.
+        ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n"},
+        ExtremeCase{"MinusTenToTheFourHundred", "-1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t-inf\n"},
+        // inf - (inf + inf * 0 / 100): not a number.
+        ExtremeCase{"InfinityMinusInfinity", "1e400\n0\n0\n0\n0\n1e400\n0\n0\n0\n0\n", "0,0000\tnan\n"},
+        // Each 3.4e38 fits a float, their sum does not.
+        ExtremeCase{"SumBeyondSinglePrecision", "3,4e38\n3,4e38\n3,4e38\n3,4e38\n3,4e38\n0\n0\n0\n0\n0\n",
+                    "0,0000\tinf\n"},
+        // 7e-45 is the float 5 * 2^-149; its fifth is the smallest float,
+        // 1.4012984...e-45: 44 zeros after the comma, then 1401.
+        ExtremeCase{"SmallestFloat", "7e-45\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
+                    "0,0000\t0," + std::string(44, '0') + "1401\n"}),
+    caseName<ExtremeCase>);
+
+// ---------------------------------------------------------------------------
+// A step too small to move the correction ends the sweep with its own message.
+
+TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
+{
+    struct Case {
+        const char* name;
+        std::string data;
+        std::string answers;
+        std::string rows;
+        const char* lastValue;
+    };
+
+    // References 5 .. 80, raw values 0: the mean is 31 for every correction.
+    // From 16383 a step of 0.0007 rounds up to one unit in the last place,
+    // 2^-10, until 16384; there the unit is 2^-9 and the step rounds away.
+    // 1025 rows: 16383 + k/1024 for k = 0..1024, cut after four digits.
+    std::string rowsUpTo16384;
+    for (int k = 0; k <= 1024; ++k) {
+        char row[64];
+        std::snprintf(row, sizeof row, "%d,%04d\t31,0000\n", 16383 + k / 1024, (k % 1024) * 10000 / 1024);
+        rowsUpTo16384 += row;
+    }
+
+    const Case cases[] = {
+        // 0.00001 is below half a unit in the last place of 1000 (2^-14):
+        // one row, 1000 - 1000 % of each raw value: (155 - 11 * 4960)/5 = -10881.
+        {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000"},
+        {"1025 rows up to 16384", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n", "16383\n16385\n0.0007\n", rowsUpTo16384,
+         "16384,0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        folder.writeFile("in.txt", c.data);
+
+        const RunResult result = run(folder, c.answers);
+
+        ASSERT_FALSE(result.timedOut) << e2e::describe(result);
+        expectEnded(result, 0);
+        EXPECT_EQ(result.console, kUpToTheSweep +
+                                      "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
+                                      "значение " +
+                                      c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + kPause);
+        EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// out.txt that cannot be written.
+
+const std::string kEmergencyEnd = ". Аварийно завершаюсь.\n" + kPause;
+
+TEST(OutTxtCannotBeCreated, AFolderNamedOutTxtIsReportedWithStatusOne)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    folder.makeFolder("out.txt");
+
+    const RunResult result = run(folder, "0\n2\n1\n");
+
+    expectEnded(result, 1);
+    expectTranscriptWithReason(result.console,
+                               kUpToTheSweep + "\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ", EISDIR, kEmergencyEnd);
+    EXPECT_EQ(result.console.find(kSweepFinished), std::string::npos);
+    EXPECT_TRUE(folder.isFolder("out.txt"));
+}
+
+TEST(OutTxtWriteFails, DiskFullMidSweepKeepsOnlyWholeRowsAndEndsWithStatusOne)
+{
+    // References 5 .. 80 and raw values 100 each: the row for x is
+    // "x,0000\t-(69 + x),0000", as (155 - 5 (100 + x))/5 = -69 - x.
+    const std::string data = "5\n10\n20\n40\n80\n100\n100\n100\n100\n100\n";
+    std::vector<std::string> rows;
+    for (int x = 0; x <= 200; ++x) rows.push_back(std::to_string(x) + ",0000\t-" + std::to_string(69 + x) + ",0000\n");
+    std::string wholeTable;
+    for (const std::string& row : rows) wholeTable += row;
+
+    // Uninterrupted, the table has all 201 rows.
+    {
+        WorkFolder folder;
+        folder.writeFile("in.txt", data);
+        const RunResult result = run(folder, "0\n200\n1\n");
+        expectEnded(result, 0);
+        EXPECT_EQ(result.console, kSweptToTheEnd);
+        EXPECT_EQ(folder.readFile("out.txt"), wholeTable);
+    }
+
+    // The file may grow to 40 rows and half of the 41st.
+    constexpr std::size_t kWholeRows = 40;
+    std::string firstRows;
+    for (std::size_t i = 0; i < kWholeRows; ++i) firstRows += rows[i];
+    const rlim_t limit = firstRows.size() + rows[kWholeRows].size() / 2;
+    ASSERT_GT(limit, firstRows.size());
+
+    WorkFolder folder;
+    folder.writeFile("in.txt", data);
+    RunOptions options;
+    options.input = "0\n200\n1\n";
+    options.fileSizeLimit = limit;
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 1);
+    expectTranscriptWithReason(result.console, kUpToTheSweep + "\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ", EFBIG,
+                               ". Таблица неполная, в ней целых строк: " + std::to_string(kWholeRows) + kEmergencyEnd);
+    EXPECT_EQ(result.console.find(kSweepFinished), std::string::npos);
+    EXPECT_EQ(folder.readFile("out.txt"), firstRows);
+}
+
+// ---------------------------------------------------------------------------
+// The console's character set follows the environment's locale.
+
+std::string convertFromUtf8(const std::string& text, const std::string& charset)
+{
+    iconv_t converter = iconv_open(charset.c_str(), "UTF-8");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "iconv cannot convert to " << charset;
+        return {};
+    }
+    std::string converted(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = converted.data();
+    std::size_t outLeft = converted.size();
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        ADD_FAILURE() << "iconv: " << std::strerror(errno);
+    }
+    iconv_close(converter);
+    converted.resize(converted.size() - outLeft);
+    return converted;
+}
+
+TEST(ConsoleCharsetTables, TheExpectedBytesAreThoseOfEachCharacterSet)
+{
+    // "введите" in each set, from its code table.
+    EXPECT_EQ(convertFromUtf8("введите", "CP1251"), "\xE2\xE2\xE5\xE4\xE8\xF2\xE5");
+    EXPECT_EQ(convertFromUtf8("введите", "KOI8-R"), "\xD7\xD7\xC5\xC4\xC9\xD4\xC5");
+}
+
+struct CharsetCase {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string charset;
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.name; }
+
+class ConsoleCharset : public testing::TestWithParam<CharsetCase> {};
+
+TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
+{
+    const CharsetCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.environment = c.environment;
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 0);
+    const std::string expected = c.charset == "UTF-8" ? kSweptToTheEnd : convertFromUtf8(kSweptToTheEnd, c.charset);
+    EXPECT_EQ(result.console, expected);
+    // The table does not depend on the console.
+    EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, ConsoleCharset,
+    testing::Values(
+        CharsetCase{"CUtf8", {{"LC_ALL", "C.UTF-8"}}, "UTF-8"},
+        // Locales that name nothing beyond ASCII get UTF-8.
+        CharsetCase{"C", {{"LC_ALL", "C"}}, "UTF-8"},
+        CharsetCase{"Posix", {{"LC_ALL", "POSIX"}}, "UTF-8"},
+        CharsetCase{"NoLocaleVariables", {}, "UTF-8"},
+        CharsetCase{"RussianUtf8", {{"LC_ALL", "ru_RU.UTF-8"}}, "UTF-8"},
+        CharsetCase{"Windows1251", {{"LC_ALL", "ru_RU.CP1251"}}, "CP1251"},
+        CharsetCase{"Koi8r", {{"LC_ALL", "ru_RU.KOI8-R"}}, "KOI8-R"},
+        // LC_ALL before LC_CTYPE before LANG; an empty variable counts as unset.
+        CharsetCase{"LcAllBeforeLcCtype", {{"LC_ALL", "ru_RU.CP1251"}, {"LC_CTYPE", "ru_RU.KOI8-R"}}, "CP1251"},
+        CharsetCase{"LcCtypeBeforeLang", {{"LC_CTYPE", "ru_RU.KOI8-R"}, {"LANG", "ru_RU.CP1251"}}, "KOI8-R"},
+        CharsetCase{"LangAlone", {{"LANG", "ru_RU.CP1251"}}, "CP1251"},
+        CharsetCase{"EmptyLcAll", {{"LC_ALL", ""}, {"LC_CTYPE", "ru_RU.KOI8-R"}}, "KOI8-R"}),
+    caseName<CharsetCase>);
+
+}  // namespace

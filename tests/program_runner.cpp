@@ -1,0 +1,322 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#ifndef FUELSWEEP_PROGRAM_PATH
+#error "FUELSWEEP_PROGRAM_PATH must name the built program"
+#endif
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+std::string programPath()
+{
+    const char* fromEnvironment = std::getenv("FUELSWEEP_PROGRAM");
+    if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
+    return FUELSWEEP_PROGRAM_PATH;
+}
+
+WorkFolder::WorkFolder()
+{
+    std::string pattern = (fs::temp_directory_path() / "fuelsweep_e2e_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a working folder from " + pattern + ": " + std::strerror(errno));
+    }
+    path_ = pattern;
+}
+
+WorkFolder::~WorkFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void WorkFolder::writeFile(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream file(pathOf(name), std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("cannot write " + pathOf(name));
+}
+
+void WorkFolder::makeFolder(const std::string& name) const
+{
+    fs::create_directory(pathOf(name));
+}
+
+std::optional<std::string> WorkFolder::readFile(const std::string& name) const
+{
+    if (!fs::is_regular_file(pathOf(name))) return std::nullopt;
+    std::ifstream file(pathOf(name), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes;
+}
+
+bool WorkFolder::isFolder(const std::string& name) const { return fs::is_directory(pathOf(name)); }
+
+bool WorkFolder::exists(const std::string& name) const
+{
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(pathOf(name), ignored));
+}
+
+namespace {
+
+// Descriptors that close themselves, so an early return leaks none.
+class Descriptor {
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    void reset(int fd = -1)
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct Pipe {
+    Descriptor read;
+    Descriptor write;
+};
+
+void openPipe(Pipe& pipe)
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    pipe.read.reset(ends[0]);
+    pipe.write.reset(ends[1]);
+}
+
+// A write into a pipe whose reader has gone must fail with EPIPE here, not
+// end the test program.
+void ignoreBrokenPipes()
+{
+    static const bool ignored = [] {
+        ::signal(SIGPIPE, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
+}
+
+// What the child does between fork and exec: only async-signal-safe calls.
+[[noreturn]] void becomeProgram(const char* folder, int input, InputKind inputKind, int output, int errors,
+                                int startReport, const std::optional<rlim_t>& fileSizeLimit, char* const argv[],
+                                char* const envp[])
+{
+    auto fail = [startReport](int step) {
+        const int report[2] = {step, errno};
+        ssize_t written = ::write(startReport, report, sizeof report);
+        (void)written;
+        ::_exit(127);
+    };
+
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    // Past the size limit a write is to fail with EFBIG rather than the
+    // signal ending the program; an ignored signal stays ignored across exec.
+    ::signal(SIGXFSZ, fileSizeLimit ? SIG_IGN : SIG_DFL);
+
+    if (::chdir(folder) != 0) fail(1);
+    if (inputKind == InputKind::closed) {
+        ::close(STDIN_FILENO);
+    } else if (::dup2(input, STDIN_FILENO) < 0) {
+        fail(2);
+    }
+    if (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(errors, STDERR_FILENO) < 0) fail(2);
+    if (fileSizeLimit) {
+        const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(3);
+    }
+    ::execve(argv[0], argv, envp);
+    fail(4);
+    ::_exit(127);
+}
+
+void readAvailable(int fd, std::string& into, bool& open)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got == 0) open = false;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno != EAGAIN) open = false;
+        return;
+    }
+}
+
+void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+}  // namespace
+
+RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
+{
+    ignoreBrokenPipes();
+    RunResult result;
+
+    // Everything the child needs is built before fork.
+    std::vector<std::string> argumentTexts{programPath()};
+    argumentTexts.insert(argumentTexts.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : argumentTexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environmentTexts;
+    for (const auto& [name, value] : options.environment) environmentTexts.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& text : environmentTexts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    Pipe input, output, errors, startReport;
+    openPipe(output);
+    openPipe(errors);
+    openPipe(startReport);
+    Descriptor answersFile;
+    if (options.inputKind == InputKind::pipe) {
+        openPipe(input);
+    } else if (options.inputKind == InputKind::file) {
+        answersFile.reset(::memfd_create("answers", MFD_CLOEXEC));
+        if (answersFile.get() < 0) throw std::runtime_error(std::string("memfd_create: ") + std::strerror(errno));
+        std::size_t done = 0;
+        while (done < options.input.size()) {
+            const ssize_t wrote = ::write(answersFile.get(), options.input.data() + done, options.input.size() - done);
+            if (wrote <= 0) throw std::runtime_error("cannot write the answers file");
+            done += static_cast<std::size_t>(wrote);
+        }
+        ::lseek(answersFile.get(), 0, SEEK_SET);
+    }
+    const int childInput = options.inputKind == InputKind::pipe ? input.read.get() : answersFile.get();
+
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (child == 0) {
+        becomeProgram(folder.path().c_str(), childInput, options.inputKind, output.write.get(), errors.write.get(),
+                      startReport.write.get(), options.fileSizeLimit, argv.data(), envp.data());
+    }
+
+    input.read.reset();
+    answersFile.reset();
+    output.write.reset();
+    errors.write.reset();
+    startReport.write.reset();
+
+    setNonBlocking(output.read.get());
+    setNonBlocking(errors.read.get());
+    std::size_t inputSent = 0;
+    if (options.inputKind == InputKind::pipe) {
+        setNonBlocking(input.write.get());
+        if (options.input.empty()) input.write.reset();
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    auto remainingMs = [&deadline] {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+    };
+
+    bool outputOpen = true;
+    bool errorsOpen = true;
+    while ((outputOpen || errorsOpen) && !result.timedOut) {
+        pollfd watched[3];
+        nfds_t count = 0;
+        if (outputOpen) watched[count++] = {output.read.get(), POLLIN, 0};
+        if (errorsOpen) watched[count++] = {errors.read.get(), POLLIN, 0};
+        if (input.write.get() >= 0) watched[count++] = {input.write.get(), POLLOUT, 0};
+        const int left = remainingMs();
+        if (left == 0) {
+            result.timedOut = true;
+            break;
+        }
+        const int ready = ::poll(watched, count, left);
+        if (ready < 0 && errno == EINTR) continue;
+        for (nfds_t i = 0; i < count; ++i) {
+            if (watched[i].revents == 0) continue;
+            if (watched[i].fd == output.read.get()) readAvailable(output.read.get(), result.console, outputOpen);
+            if (watched[i].fd == errors.read.get()) readAvailable(errors.read.get(), result.errors, errorsOpen);
+            if (watched[i].fd == input.write.get()) {
+                const ssize_t wrote =
+                    ::write(input.write.get(), options.input.data() + inputSent, options.input.size() - inputSent);
+                if (wrote > 0) inputSent += static_cast<std::size_t>(wrote);
+                // All sent, or the program closed its end: no more input.
+                if (inputSent == options.input.size() || (wrote < 0 && errno != EAGAIN && errno != EINTR)) {
+                    input.write.reset();
+                }
+            }
+        }
+    }
+    input.write.reset();
+
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) break;
+        if (result.timedOut || remainingMs() == 0) {
+            result.timedOut = true;
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exitStatus = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+
+    int report[2] = {0, 0};
+    if (::read(startReport.read.get(), report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
+        static const char* const steps[] = {"", "chdir", "dup2", "setrlimit", "execve"};
+        result.startFailure = std::string(steps[report[0]]) + " failed for " + programPath() + ": " + std::strerror(report[1]);
+    }
+    return result;
+}
+
+std::string describe(const RunResult& result)
+{
+    std::ostringstream text;
+    if (!result.startFailure.empty()) text << "could not start: " << result.startFailure << "; ";
+    if (result.timedOut) text << "timed out and killed; ";
+    if (result.exited) {
+        text << "exit status " << result.exitStatus;
+    } else {
+        text << "ended by signal " << result.signal << " (" << strsignal(result.signal) << ")";
+    }
+    if (!result.errors.empty()) text << "; stderr: " << result.errors;
+    return text.str();
+}
+
+}  // namespace e2e

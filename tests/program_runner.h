@@ -1,0 +1,81 @@
+#pragma once
+
+// Runs the built program the way an operator does: in a working folder of its
+// own, with answers on standard input, and hands back what it wrote.
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// The program under test: FUELSWEEP_PROGRAM from the environment when set,
+// otherwise the path the build compiled in.
+std::string programPath();
+
+// A fresh, empty folder under the system's temporary folder, removed with
+// everything in it when the object goes.
+class WorkFolder {
+public:
+    WorkFolder();
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string pathOf(const std::string& name) const { return path_ + "/" + name; }
+
+    // Creates or replaces a file with exactly these bytes.
+    void writeFile(const std::string& name, const std::string& bytes) const;
+    // Creates a folder, e.g. one that takes the name of in.txt or out.txt.
+    void makeFolder(const std::string& name) const;
+    // The bytes of a regular file, or nothing when there is no such file.
+    std::optional<std::string> readFile(const std::string& name) const;
+    bool isFolder(const std::string& name) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// How standard input reaches the program.
+enum class InputKind {
+    pipe,    // the bytes through a pipe, closed after the last byte
+    file,    // the bytes in a regular file, as with "program < answers"
+    closed,  // no standard input at all: descriptor 0 is closed
+};
+
+struct RunOptions {
+    std::string input;
+    InputKind inputKind = InputKind::pipe;
+    std::vector<std::string> arguments;
+    // The program starts with an environment of only these variables, so that
+    // nothing from the test's own environment decides the character set.
+    std::vector<std::pair<std::string, std::string>> environment = {{"LC_ALL", "C.UTF-8"}};
+    // RLIMIT_FSIZE for the program: files it writes cannot grow beyond this.
+    std::optional<rlim_t> fileSizeLimit;
+    std::chrono::milliseconds timeout{10'000};
+};
+
+struct RunResult {
+    std::string console;  // standard output, byte for byte
+    std::string errors;   // standard error
+    bool exited = false;  // ended through exit/return
+    int exitStatus = -1;  // when exited
+    int signal = 0;       // the signal that ended it, when not exited
+    bool timedOut = false;
+    std::string startFailure;  // why the program could not be started, if so
+};
+
+// Runs the program in the folder and waits for it, at most options.timeout;
+// a program still running then is killed and the result says timedOut.
+RunResult runProgram(const WorkFolder& folder, const RunOptions& options);
+
+// For failure messages: exit status, signal or time-out in words.
+std::string describe(const RunResult& result);
+
+}  // namespace e2e

@@ -1,0 +1,237 @@
+// The wait for a key at the end of a run, on a real terminal: the program runs
+// on a pseudo-terminal, answers come as typed keys, and the terminal's settings
+// are read before, during and after the wait.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "program_runner.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+const std::string kPausePrompt = "Для продолжения нажмите любую клавишу . . . ";
+
+// The program on the slave side of a new pseudo-terminal, as its controlling
+// terminal; the test types on the master side.
+class TerminalRun {
+public:
+    explicit TerminalRun(const e2e::WorkFolder& folder)
+    {
+        std::string program = e2e::programPath();
+        std::string locale = "LC_ALL=C.UTF-8";
+        char* argv[] = {program.data(), nullptr};
+        char* envp[] = {locale.data(), nullptr};
+        const std::string workingFolder = folder.path();
+
+        child_ = forkpty(&master_, nullptr, nullptr, nullptr);
+        if (child_ == 0) {
+            if (chdir(workingFolder.c_str()) == 0) execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        if (child_ < 0) {
+            ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+            return;
+        }
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        // The slave side, held open to read its settings at any time.
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        if (slave_ < 0) ADD_FAILURE() << "cannot open " << ptsname(master_) << ": " << std::strerror(errno);
+    }
+
+    ~TerminalRun()
+    {
+        if (running()) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        if (slave_ >= 0) close(slave_);
+        if (master_ >= 0) close(master_);
+    }
+
+    TerminalRun(const TerminalRun&) = delete;
+    TerminalRun& operator=(const TerminalRun&) = delete;
+
+    bool started() const { return child_ > 0 && slave_ >= 0; }
+
+    void type(const std::string& keys)
+    {
+        std::size_t sent = 0;
+        const auto deadline = Clock::now() + milliseconds(5000);
+        while (sent < keys.size() && Clock::now() < deadline) {
+            const ssize_t wrote = write(master_, keys.data() + sent, keys.size() - sent);
+            if (wrote > 0) sent += static_cast<std::size_t>(wrote);
+            else readFor(milliseconds(5));
+        }
+        ASSERT_EQ(sent, keys.size()) << "the terminal did not take the keys";
+    }
+
+    // Reads what the program shows until `text` has appeared, at most `timeout`.
+    bool readUntil(const std::string& text, milliseconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (shown_.find(text) == std::string::npos) {
+            if (Clock::now() >= deadline) return false;
+            readFor(milliseconds(20));
+        }
+        return true;
+    }
+
+    // Reads what the program shows for this long, so it never blocks on output.
+    void readFor(milliseconds duration)
+    {
+        const auto deadline = Clock::now() + duration;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return;
+            pollfd watched{master_, POLLIN, 0};
+            if (poll(&watched, 1, static_cast<int>(left)) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(master_, buffer, sizeof buffer);
+            if (got > 0) shown_.append(buffer, static_cast<std::size_t>(got));
+            else std::this_thread::sleep_for(milliseconds(5));
+        }
+    }
+
+    bool running()
+    {
+        if (child_ <= 0 || status_) return false;
+        int status = 0;
+        if (waitpid(child_, &status, WNOHANG) == child_) status_ = status;
+        return !status_;
+    }
+
+    // The wait status once the program has ended, or nothing after `timeout`.
+    std::optional<int> endWithin(milliseconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (running() && Clock::now() < deadline) readFor(milliseconds(10));
+        return status_;
+    }
+
+    termios settings() const
+    {
+        termios now{};
+        EXPECT_EQ(tcgetattr(slave_, &now), 0) << std::strerror(errno);
+        return now;
+    }
+
+    const std::string& shown() const { return shown_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t child_ = -1;
+    std::optional<int> status_;
+    std::string shown_;
+};
+
+void expectSameSettings(const termios& before, const termios& after)
+{
+    EXPECT_EQ(after.c_lflag & ICANON, before.c_lflag & ICANON);
+    EXPECT_EQ(after.c_lflag & ECHO, before.c_lflag & ECHO);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << std::hex << "c_lflag before 0x" << before.c_lflag << ", after 0x"
+                                             << after.c_lflag;
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0) << "control characters differ";
+}
+
+// References 50 .. 10 and raw values 49,5 .. 9,9: swept from 0 to 2 by 1, the
+// mean differences are 0.3, 0.003 and -0.294 (cut after four digits).
+const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
+
+// The program has shown the pause prompt and waits: still running after a
+// while, with the terminal taking single keys without echo.
+void expectWaitingForAKey(TerminalRun& terminal)
+{
+    ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(10'000)))
+        << "no pause prompt; the terminal showed:\n" << terminal.shown();
+    terminal.readFor(milliseconds(300));
+    ASSERT_TRUE(terminal.running()) << "the wait ended without a key; the terminal showed:\n" << terminal.shown();
+    const termios during = terminal.settings();
+    EXPECT_EQ(during.c_lflag & ICANON, 0u) << "the wait needs Enter";
+    EXPECT_EQ(during.c_lflag & ECHO, 0u) << "the key would be echoed";
+}
+
+struct TypeAheadCase {
+    const char* name;
+    std::string keysBeforeThePrompt;
+};
+
+TEST(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
+{
+    const TypeAheadCase cases[] = {
+        {"answers alone", "0\n2\n1\n"},
+        // The rest of the step's line stays unread by the questions.
+        {"more text on the line of the last answer", "0\n2\n1 и ещё текст\n"},
+        // Lines typed ahead, before the prompt is shown.
+        {"lines typed ahead of the prompt", "0\n2\n1\nещё строка\nи ещё одна\n"},
+    };
+    for (const TypeAheadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::WorkFolder folder;
+        folder.writeFile("in.txt", kFuelData);
+        TerminalRun terminal(folder);
+        ASSERT_TRUE(terminal.started());
+        const termios before = terminal.settings();
+        ASSERT_NE(before.c_lflag & ICANON, 0u);
+        ASSERT_NE(before.c_lflag & ECHO, 0u);
+
+        terminal.type(c.keysBeforeThePrompt);
+        expectWaitingForAKey(terminal);
+
+        // One key, no Enter.
+        terminal.type("x");
+        const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+        ASSERT_TRUE(status.has_value()) << "one key did not end the wait";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+
+        // After the prompt only the line end (CR LF on the terminal): the key
+        // is not echoed.
+        EXPECT_TRUE(terminal.readUntil(kPausePrompt + "\r\n", milliseconds(2000)));
+        terminal.readFor(milliseconds(50));
+        const std::string& shown = terminal.shown();
+        EXPECT_EQ(shown.substr(shown.find(kPausePrompt) + kPausePrompt.size()), "\r\n");
+        EXPECT_NE(shown.find("подсчёт завершила без видимых проблем"), std::string::npos) << shown;
+
+        expectSameSettings(before, terminal.settings());
+        EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
+    }
+}
+
+TEST(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(terminal.started());
+    const termios before = terminal.settings();
+
+    terminal.type("0\n2\n1\n");
+    expectWaitingForAKey(terminal);
+
+    terminal.type("\x03");
+    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "Ctrl+C did not end the program";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "wait status " << *status;
+
+    expectSameSettings(before, terminal.settings());
+}
+
+}  // namespace
