@@ -8,7 +8,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <unistd.h>
+
+#include "scratch_folder.h"
 
 namespace {
 
@@ -22,17 +23,9 @@ RefuelTable tableOf(const float (&references)[5], const float (&raws)[5])
 const RefuelTable kAllTens = tableOf({10, 10, 10, 10, 10}, {10, 10, 10, 10, 10});
 const RefuelTable kFalling = tableOf({50, 40, 30, 20, 10}, {49.5f, 39.6f, 29.7f, 19.8f, 9.9f});
 
-class Sweep : public testing::Test {
+class Sweep : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/correction_sweep_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string outPath() const { return (folder_ / "out.txt").string(); }
+    std::string outPath() const { return pathOf("out.txt"); }
 
     std::string table() const
     {
@@ -44,8 +37,6 @@ protected:
     {
         return runCorrectionSweep(SweepParameters{start, end, step}, data, outPath().c_str());
     }
-
-    std::filesystem::path folder_;
 };
 
 struct TableCase {

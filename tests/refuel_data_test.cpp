@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "scratch_folder.h"
+
 namespace {
 
 // The ten values in file order: five references, then five raw values.
@@ -70,19 +72,9 @@ TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
     }
 }
 
-class RefuelFile : public testing::Test {
+class RefuelFile : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/refuel_data_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string path() const { return (folder_ / "in.txt").string(); }
-
-    std::filesystem::path folder_;
+    std::string path() const { return pathOf("in.txt"); }
 };
 
 TEST_F(RefuelFile, ReadsAFile)
