@@ -103,12 +103,13 @@ extern "C" void restoreTerminalAndStop(int signalNumber)
     raise(signalNumber);
 }
 
-// Waits for one new key press on the terminal: no Enter, no echo, and what
-// was typed ahead does not count. The terminal's settings come back as they
-// were, also when the operator ends the program with Ctrl+C.
-void waitForKeyOnTerminal()
+// Shows the prompt and waits for one new key press on the terminal: no Enter,
+// no echo, and what was typed ahead does not count. The terminal's settings
+// come back as they were, also when the operator ends the program with Ctrl+C.
+// Returns false, having done nothing, when the settings cannot be had.
+bool waitForKeyOnTerminal()
 {
-    if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return;
+    if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return false;
 
     constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
     struct sigaction restore {};
@@ -124,6 +125,8 @@ void waitForKeyOnTerminal()
     oneKey.c_cc[VTIME] = 0;
     // TCSAFLUSH also drops the keys typed before the prompt.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &oneKey);
+    // Only now the prompt, so that every key pressed after it counts.
+    writeConsole(kPausePrompt.view());
 
     char key = 0;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
@@ -133,6 +136,7 @@ void waitForKeyOnTerminal()
 
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
+    return true;
 }
 
 }  // namespace
@@ -158,11 +162,9 @@ void writeConsole(std::string_view cp1251Text)
 
 void waitForKey()
 {
-    writeConsole(kPausePrompt.view());
-    if (isatty(STDIN_FILENO)) {
-        waitForKeyOnTerminal();
-    } else {
+    if (!isatty(STDIN_FILENO) || !waitForKeyOnTerminal()) {
         // Redirected input: one character of what is left, or nothing at its end.
+        writeConsole(kPausePrompt.view());
         std::cin.rdbuf()->sbumpc();
     }
     writeConsole("\n");
