@@ -106,6 +106,22 @@ void expectEnded(const RunResult& result, int status)
     EXPECT_EQ(result.errors, "");
 }
 
+// A run with this in.txt and these answers that sweeps to the end of its
+// range: status 0, the whole transcript, and out.txt with exactly these rows.
+void expectWholeTable(const std::string& data, const std::string& answers, const std::string& rows,
+                      const std::optional<std::string>& earlierOut = std::nullopt)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", data);
+    if (earlierOut) folder.writeFile("out.txt", *earlierOut);
+
+    const RunResult result = run(folder, answers);
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kSweptToTheEnd);
+    EXPECT_EQ(folder.readFile("out.txt"), rows);
+}
+
 std::vector<std::string> splitRows(const std::string& table)
 {
     std::vector<std::string> rows;
@@ -122,6 +138,27 @@ std::vector<std::string> splitRows(const std::string& table)
     return rows;
 }
 
+// The text in another character set, converted by the C library's iconv.
+std::string convert(const std::string& text, const std::string& from, const std::string& to)
+{
+    iconv_t converter = iconv_open(to.c_str(), from.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "iconv cannot convert from " << from << " to " << to;
+        return {};
+    }
+    std::string converted(text.size() * 4, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = converted.data();
+    std::size_t outLeft = converted.size();
+    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
+        ADD_FAILURE() << "iconv: " << std::strerror(errno);
+    }
+    iconv_close(converter);
+    converted.resize(converted.size() - outLeft);
+    return converted;
+}
+
 // The C library's text for an error number, as the program shows it: the
 // program asks for a Russian Windows-1251 locale, and where there is none it
 // has the C library's own texts.
@@ -129,21 +166,8 @@ std::vector<std::string> systemReasons(int error)
 {
     std::vector<std::string> reasons{std::strerror(error)};
     if (locale_t russian = newlocale(LC_ALL_MASK, "ru_RU.CP1251", nullptr)) {
-        const std::string cp1251 = strerror_l(error, russian);
+        reasons.push_back(convert(strerror_l(error, russian), "CP1251", "UTF-8"));
         freelocale(russian);
-        iconv_t converter = iconv_open("UTF-8", "CP1251");
-        if (converter != reinterpret_cast<iconv_t>(-1)) {
-            std::string utf8(cp1251.size() * 4, '\0');
-            char* in = const_cast<char*>(cp1251.data());
-            std::size_t inLeft = cp1251.size();
-            char* out = utf8.data();
-            std::size_t outLeft = utf8.size();
-            if (iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1)) {
-                utf8.resize(utf8.size() - outLeft);
-                reasons.push_back(utf8);
-            }
-            iconv_close(converter);
-        }
     }
     return reasons;
 }
@@ -216,15 +240,7 @@ class Sweep : public testing::TestWithParam<SweepCase> {};
 TEST_P(Sweep, WritesTheRowsOfTheRange)
 {
     const SweepCase& c = GetParam();
-    WorkFolder folder;
-    folder.writeFile("in.txt", c.data);
-    if (c.earlierOut) folder.writeFile("out.txt", *c.earlierOut);
-
-    const RunResult result = run(folder, c.answers);
-
-    expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptToTheEnd);
-    EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+    expectWholeTable(c.data, c.answers, c.rows, c.earlierOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -425,14 +441,7 @@ class DataFile : public testing::TestWithParam<DataFileCase> {};
 TEST_P(DataFile, IsReadByTheFileRules)
 {
     const DataFileCase& c = GetParam();
-    WorkFolder folder;
-    folder.writeFile("in.txt", c.data);
-
-    const RunResult result = run(folder, kPowersAnswers);
-
-    expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptToTheEnd);
-    EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+    expectWholeTable(c.data, kPowersAnswers, c.rows);
 }
 
 // kPowersData with its third line (the reference 20) replaced.
@@ -491,14 +500,7 @@ class ExtremeValues : public testing::TestWithParam<ExtremeCase> {};
 TEST_P(ExtremeValues, GiveTheirFullTextWithoutHarm)
 {
     const ExtremeCase& c = GetParam();
-    WorkFolder folder;
-    folder.writeFile("in.txt", c.data);
-
-    const RunResult result = run(folder, "0\n1\n5\n");
-
-    expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptToTheEnd);
-    EXPECT_EQ(folder.readFile("out.txt"), c.row);
+    expectWholeTable(c.data, "0\n1\n5\n", c.row);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -637,31 +639,11 @@ TEST(OutTxtWriteFails, DiskFullMidSweepKeepsOnlyWholeRowsAndEndsWithStatusOne)
 // ---------------------------------------------------------------------------
 // The console's character set follows the environment's locale.
 
-std::string convertFromUtf8(const std::string& text, const std::string& charset)
-{
-    iconv_t converter = iconv_open(charset.c_str(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        ADD_FAILURE() << "iconv cannot convert to " << charset;
-        return {};
-    }
-    std::string converted(text.size() * 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    std::size_t inLeft = text.size();
-    char* out = converted.data();
-    std::size_t outLeft = converted.size();
-    if (iconv(converter, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) {
-        ADD_FAILURE() << "iconv: " << std::strerror(errno);
-    }
-    iconv_close(converter);
-    converted.resize(converted.size() - outLeft);
-    return converted;
-}
-
 TEST(ConsoleCharsetTables, TheExpectedBytesAreThoseOfEachCharacterSet)
 {
     // "введите" in each set, from its code table.
-    EXPECT_EQ(convertFromUtf8("введите", "CP1251"), "\xE2\xE2\xE5\xE4\xE8\xF2\xE5");
-    EXPECT_EQ(convertFromUtf8("введите", "KOI8-R"), "\xD7\xD7\xC5\xC4\xC9\xD4\xC5");
+    EXPECT_EQ(convert("введите", "UTF-8", "CP1251"), "\xE2\xE2\xE5\xE4\xE8\xF2\xE5");
+    EXPECT_EQ(convert("введите", "UTF-8", "KOI8-R"), "\xD7\xD7\xC5\xC4\xC9\xD4\xC5");
 }
 
 struct CharsetCase {
@@ -687,7 +669,7 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    const std::string expected = c.charset == "UTF-8" ? kSweptToTheEnd : convertFromUtf8(kSweptToTheEnd, c.charset);
+    const std::string expected = c.charset == "UTF-8" ? kSweptToTheEnd : convert(kSweptToTheEnd, "UTF-8", c.charset);
     EXPECT_EQ(result.console, expected);
     // The table does not depend on the console.
     EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
