@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and its tests and runs the whole suite.
+# Runs every test suite in scripts/suites/, in the order of their names; each
+# one installs what it needs, builds into its own folder and runs its tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh build
-cd build
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+for suite in scripts/suites/*.sh; do
+  echo "=== ${suite##*/}"
+  bash "$suite"
+done
+echo "=== all suites passed"
