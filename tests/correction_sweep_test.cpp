@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/line_end.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -27,10 +28,25 @@ class Sweep : public ScratchFolderTest {
 protected:
     std::string outPath() const { return pathOf("out.txt"); }
 
+    // The rows of out.txt, each ended by "\n" here whatever the platform's
+    // line end; every row must end with that line end.
     std::string table() const
     {
         std::ifstream in(outPath(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string rows;
+        const std::string lineEnd = kTableLineEnd;
+        std::size_t begin = 0;
+        while (begin < bytes.size()) {
+            const std::size_t end = bytes.find(lineEnd, begin);
+            if (end == std::string::npos) {
+                ADD_FAILURE() << "a row without its line end: " << bytes.substr(begin);
+                return rows + bytes.substr(begin);
+            }
+            rows += bytes.substr(begin, end - begin) + "\n";
+            begin = end + lineEnd.size();
+        }
+        return rows;
     }
 
     SweepOutcome sweep(std::int16_t start, std::int16_t end, float step, const RefuelTable& data)
@@ -112,10 +128,15 @@ TEST_F(Sweep, ReportsATableThatCannotBeCreated)
     std::filesystem::create_directory(outPath());
     const SweepOutcome outcome = sweep(0, 2, 1.0f, kAllTens);
     EXPECT_EQ(outcome.end, SweepEnd::cannotCreate);
+#ifdef _WIN32
+    EXPECT_EQ(outcome.error, EACCES);
+#else
     EXPECT_EQ(outcome.error, EISDIR);
+#endif
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
 
+#ifndef _WIN32
 TEST_F(Sweep, ReportsAFailedWrite)
 {
     // Every write to /dev/full fails as on a full disk.
@@ -125,6 +146,7 @@ TEST_F(Sweep, ReportsAFailedWrite)
     EXPECT_EQ(outcome.error, ENOSPC);
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
+#endif
 
 TEST(TableRow, HoldsTheLongestTexts)
 {
@@ -132,7 +154,7 @@ TEST(TableRow, HoldsTheLongestTexts)
     const float smallest = -std::numeric_limits<float>::denorm_min();
     const std::size_t length = formatTableRow(row, smallest, smallest);
     const std::string text = "-0," + std::string(44, '0') + "1401";
-    EXPECT_EQ(std::string(row, length), text + "\t" + text + "\n");
+    EXPECT_EQ(std::string(row, length), text + "\t" + text + kTableLineEnd);
 }
 
 }  // namespace

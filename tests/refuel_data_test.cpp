@@ -8,7 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "scratch_folder.h"
 
@@ -98,6 +101,7 @@ TEST_F(RefuelFile, AFolderOfThatNameIsReportedNotReadAsZeros)
     EXPECT_FALSE(readRefuelFile(table, path().c_str()));
 }
 
+#ifndef _WIN32
 TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
 {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
@@ -106,5 +110,6 @@ TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
     RefuelTable table;
     EXPECT_FALSE(readRefuelFile(table, path().c_str()));
 }
+#endif
 
 }  // namespace

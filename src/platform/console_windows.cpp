@@ -1,0 +1,83 @@
+// The console on Windows.
+
+#include <windows.h>
+#include <process.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr UINT kWindows1251 = 1251;
+
+// The console window of standard output, or nothing when the output goes to a
+// file or a pipe.
+HANDLE consoleOutput()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (output == nullptr || output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode)) return nullptr;
+    return output;
+}
+
+// Writes UTF-16 text to a console window. The console shows it whatever its
+// code page: 866, 1251 or 65001.
+void writeWide(HANDLE console, std::string_view cp1251Text)
+{
+    const int length = static_cast<int>(cp1251Text.size());
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    const int converted = MultiByteToWideChar(kWindows1251, 0, cp1251Text.data(), length, wide.data(), length);
+    const wchar_t* next = wide.data();
+    DWORD left = static_cast<DWORD>(converted > 0 ? converted : 0);
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(console, next, left, &written, nullptr) || written == 0) return;
+        next += written;
+        left -= written;
+    }
+}
+
+// cmd.exe from the system folder, named in full: the interpreter is not looked
+// up through COMSPEC or the search path, which the working folder (where the
+// operator's files lie) or the environment could change.
+std::wstring commandInterpreterPath()
+{
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return std::wstring(folder, length) + L"\\cmd.exe";
+}
+
+}  // namespace
+
+void selectRussianLocale()
+{
+    std::setlocale(LC_ALL, "Russian");
+}
+
+void writeConsole(std::string_view cp1251Text)
+{
+    if (const HANDLE console = consoleOutput()) {
+        // Anything still in the C library's buffer goes first, in order.
+        std::fflush(stdout);
+        writeWide(console, cp1251Text);
+        return;
+    }
+    // Redirected: the Windows-1251 bytes themselves, line ends in text mode.
+    std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void waitForKey()
+{
+    std::fflush(stdout);
+    const std::wstring interpreter = commandInterpreterPath();
+    if (interpreter.empty()) return;
+    // The interpreter's "pause" shows its own prompt and returns after a key;
+    // at closed or exhausted input it returns at once.
+    _wspawnl(_P_WAIT, interpreter.c_str(), L"cmd.exe", L"/c", L"pause", nullptr);
+}
