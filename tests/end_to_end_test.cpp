@@ -119,7 +119,7 @@ void expectWholeTable(const std::string& data, const std::string& answers, const
 
     expectEnded(result, 0);
     EXPECT_EQ(result.console, kSweptToTheEnd);
-    EXPECT_EQ(folder.readFile("out.txt"), rows);
+    EXPECT_EQ(folder.readTable(), rows);
 }
 
 std::vector<std::string> splitRows(const std::string& table)
@@ -215,7 +215,7 @@ TEST(RoadOfOneRun, AnswersZeroTwoOneGiveThreeRowsTheClosingTextAndStatusZero)
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
         EXPECT_EQ(result.console, kSweptToTheEnd);
-        EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
+        EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
         // in.txt is only read.
         EXPECT_EQ(folder.readFile("in.txt"), kFuelData);
     }
@@ -308,7 +308,7 @@ TEST_P(Refusal, ShowsItsTextAndLeavesOutTxtAlone)
         expectEnded(result, 0);
         EXPECT_EQ(result.console, c.transcript);
         if (earlierOut) {
-            EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
+            EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);  // byte for byte
         } else {
             EXPECT_FALSE(folder.exists("out.txt"));
         }
@@ -364,7 +364,7 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
 
     expectEnded(result, 0);
     EXPECT_EQ(result.console, c.transcript);
-    EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+    EXPECT_EQ(folder.readTable(), c.rows);
 }
 
 // The fuel data from -3 up: 1.191 - 1.485 (x + 3).
@@ -412,7 +412,7 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
 
     expectEnded(result, 0);
     EXPECT_EQ(result.console, kSweptToTheEnd);
-    const std::optional<std::string> table = folder.readFile("out.txt");
+    const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
     const std::vector<std::string> rows = splitRows(*table);
@@ -571,7 +571,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
                                       "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
                                       "значение " +
                                       c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + kPause);
-        EXPECT_EQ(folder.readFile("out.txt"), c.rows);
+        EXPECT_EQ(folder.readTable(), c.rows);
     }
 }
 
@@ -589,8 +589,10 @@ TEST(OutTxtCannotBeCreated, AFolderNamedOutTxtIsReportedWithStatusOne)
     const RunResult result = run(folder, "0\n2\n1\n");
 
     expectEnded(result, 1);
+    // Windows refuses to open a folder as a file with "permission denied".
+    const int reason = e2e::programIsForWindows() ? EACCES : EISDIR;
     expectTranscriptWithReason(result.console,
-                               kUpToTheSweep + "\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ", EISDIR, kEmergencyEnd);
+                               kUpToTheSweep + "\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ", reason, kEmergencyEnd);
     EXPECT_EQ(result.console.find(kSweepFinished), std::string::npos);
     EXPECT_TRUE(folder.isFolder("out.txt"));
 }
@@ -612,7 +614,7 @@ TEST(OutTxtWriteFails, DiskFullMidSweepKeepsOnlyWholeRowsAndEndsWithStatusOne)
         const RunResult result = run(folder, "0\n200\n1\n");
         expectEnded(result, 0);
         EXPECT_EQ(result.console, kSweptToTheEnd);
-        EXPECT_EQ(folder.readFile("out.txt"), wholeTable);
+        EXPECT_EQ(folder.readTable(), wholeTable);
     }
 
     // The file may grow to 40 rows and half of the 41st.
@@ -633,7 +635,7 @@ TEST(OutTxtWriteFails, DiskFullMidSweepKeepsOnlyWholeRowsAndEndsWithStatusOne)
     expectTranscriptWithReason(result.console, kUpToTheSweep + "\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ", EFBIG,
                                ". Таблица неполная, в ней целых строк: " + std::to_string(kWholeRows) + kEmergencyEnd);
     EXPECT_EQ(result.console.find(kSweepFinished), std::string::npos);
-    EXPECT_EQ(folder.readFile("out.txt"), firstRows);
+    EXPECT_EQ(folder.readTable(), firstRows);
 }
 
 // ---------------------------------------------------------------------------
@@ -672,7 +674,7 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     const std::string expected = c.charset == "UTF-8" ? kSweptToTheEnd : convert(kSweptToTheEnd, "UTF-8", c.charset);
     EXPECT_EQ(result.console, expected);
     // The table does not depend on the console.
-    EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
+    EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -32,6 +33,18 @@ std::string programPath()
     if (fromEnvironment != nullptr && *fromEnvironment != '\0') return fromEnvironment;
     return FUELSWEEP_PROGRAM_PATH;
 }
+
+namespace {
+
+const char* emulator()
+{
+    const char* command = std::getenv("FUELSWEEP_EMULATOR");
+    return command != nullptr && *command != '\0' ? command : nullptr;
+}
+
+}  // namespace
+
+bool programIsForWindows() { return emulator() != nullptr; }
 
 WorkFolder::WorkFolder()
 {
@@ -67,6 +80,23 @@ std::optional<std::string> WorkFolder::readFile(const std::string& name) const
     std::ifstream file(pathOf(name), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return bytes;
+}
+
+std::optional<std::string> WorkFolder::readTable() const
+{
+    std::optional<std::string> bytes = readFile("out.txt");
+    if (!bytes || !programIsForWindows()) return bytes;
+    std::string rows;
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        const char c = (*bytes)[i];
+        if (c == '\r' && i + 1 < bytes->size() && (*bytes)[i + 1] == '\n') continue;
+        if (c == '\n' && (i == 0 || (*bytes)[i - 1] != '\r')) {
+            rows += "<LF without CR>";
+            continue;
+        }
+        rows += c;
+    }
+    return rows;
 }
 
 bool WorkFolder::isFolder(const std::string& name) const { return fs::is_directory(pathOf(name)); }
@@ -178,21 +208,23 @@ void readAvailable(int fd, std::string& into, bool& open)
 
 void setNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
-}  // namespace
-
-RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
+// Runs the command (its first word a path) in the folder; see runProgram.
+RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argumentTexts, const RunOptions& options)
 {
     ignoreBrokenPipes();
     RunResult result;
 
     // Everything the child needs is built before fork.
-    std::vector<std::string> argumentTexts{programPath()};
-    argumentTexts.insert(argumentTexts.end(), options.arguments.begin(), options.arguments.end());
     std::vector<char*> argv;
     for (std::string& text : argumentTexts) argv.push_back(text.data());
     argv.push_back(nullptr);
     std::vector<std::string> environmentTexts;
     for (const auto& [name, value] : options.environment) environmentTexts.push_back(name + "=" + value);
+    if (programIsForWindows()) {
+        for (const char* name : {"HOME", "PATH", "WINEPREFIX", "XDG_CACHE_HOME"}) {
+            if (const char* value = std::getenv(name)) environmentTexts.push_back(std::string(name) + "=" + value);
+        }
+    }
     std::vector<char*> envp;
     for (std::string& text : environmentTexts) envp.push_back(text.data());
     envp.push_back(nullptr);
@@ -238,7 +270,9 @@ RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
         if (options.input.empty()) input.write.reset();
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + options.timeout;
+    // Wine starts a program far more slowly than Linux does.
+    const auto timeout = programIsForWindows() ? options.timeout * 5 : options.timeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto remainingMs = [&deadline] {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
@@ -300,8 +334,71 @@ RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
     int report[2] = {0, 0};
     if (::read(startReport.read.get(), report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
         static const char* const steps[] = {"", "chdir", "dup2", "setrlimit", "execve"};
-        result.startFailure = std::string(steps[report[0]]) + " failed for " + programPath() + ": " + std::strerror(report[1]);
+        result.startFailure = std::string(steps[report[0]]) + " failed for " + argumentTexts[0] + ": " + std::strerror(report[1]);
     }
+    result.rawConsole = result.console;
+    return result;
+}
+
+// What the Windows command interpreter writes for "pause" when its input is
+// at its end, taken once from the interpreter itself.
+const std::string& interpreterPause()
+{
+    static const std::string prompt = [] {
+        WorkFolder folder;
+        return runCommand(folder, {emulator(), "cmd", "/c", "pause"}, RunOptions{}).rawConsole;
+    }();
+    return prompt;
+}
+
+std::string windows1251ToUtf8(const std::string& text)
+{
+    std::string converted;
+    iconv_t converter = iconv_open("UTF-8", "CP1251");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return "<no iconv for CP1251>";
+    std::string out(text.size() * 3 + 1, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* next = out.data();
+    std::size_t outLeft = out.size();
+    const bool done = iconv(converter, &in, &inLeft, &next, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    out.resize(out.size() - outLeft);
+    return done ? out : out + "<not Windows-1251>";
+}
+
+// The Windows program's console output in the Linux build's form; see
+// RunResult::console. Whatever does not fit that form is left visible.
+std::string likeLinuxConsole(std::string text)
+{
+    const std::string& pause = interpreterPause();
+    const bool waited = !pause.empty() && text.ends_with(pause);
+    if (waited) text.resize(text.size() - pause.size());
+
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            lines += "<LF without CR>";
+            continue;
+        }
+        lines += text[i];
+    }
+    std::string converted = windows1251ToUtf8(lines);
+    if (waited) converted += "Для продолжения нажмите любую клавишу . . . \n";
+    return converted;
+}
+
+}  // namespace
+
+RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
+{
+    std::vector<std::string> command;
+    if (programIsForWindows()) command.push_back(emulator());
+    command.push_back(programPath());
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+    RunResult result = runCommand(folder, command, options);
+    if (programIsForWindows()) result.console = likeLinuxConsole(result.rawConsole);
     return result;
 }
 

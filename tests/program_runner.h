@@ -17,6 +17,12 @@ namespace e2e {
 // otherwise the path the build compiled in.
 std::string programPath();
 
+// FUELSWEEP_EMULATOR from the environment: the command that runs the program,
+// a Windows executable under Wine. Then the runner also hands the program
+// what Wine needs (HOME, PATH, WINEPREFIX, XDG_CACHE_HOME) and brings the
+// console output to the form the Linux build gives (see RunResult::console).
+bool programIsForWindows();
+
 // A fresh, empty folder under the system's temporary folder, removed with
 // everything in it when the object goes.
 class WorkFolder {
@@ -31,6 +37,10 @@ public:
 
     // Creates or replaces a file with exactly these bytes.
     void writeFile(const std::string& name, const std::string& bytes) const;
+    // out.txt as a list of rows, each ended by "\n" whatever the platform. On
+    // Windows every row ends with CR LF, the line end of a text-mode file;
+    // a bare LF there is shown as "<LF without CR>" so that it cannot pass.
+    std::optional<std::string> readTable() const;
     // Creates a folder, e.g. one that takes the name of in.txt or out.txt.
     void makeFolder(const std::string& name) const;
     // The bytes of a regular file, or nothing when there is no such file.
@@ -62,7 +72,16 @@ struct RunOptions {
 };
 
 struct RunResult {
-    std::string console;  // standard output, byte for byte
+    // Standard output, byte for byte, in the console's character set. For a
+    // Windows program, which writes Windows-1251 bytes when its output is
+    // redirected, the runner checks and converts its own differences away:
+    // each CR LF (text-mode output) becomes LF, the command interpreter's
+    // "pause" prompt at the end becomes the Linux build's prompt, and the
+    // bytes go from Windows-1251 to UTF-8, the character set that the tests'
+    // LC_ALL=C.UTF-8 gives the Linux build. The conversion is one to one, so
+    // equal texts here mean equal Windows-1251 bytes from both builds.
+    std::string console;
+    std::string rawConsole;  // standard output exactly as the program wrote it
     std::string errors;   // standard error
     bool exited = false;  // ended through exit/return
     int exitStatus = -1;  // when exited

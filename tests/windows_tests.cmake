@@ -1,1 +1,39 @@
+# Tests of the Windows build; CTest runs the Windows programs under Wine.
 
+# The program's number reading and digit conversion against the C runtime's.
+add_executable(windows_runtime_test windows_runtime_test.cpp)
+target_link_libraries(windows_runtime_test PRIVATE fuelsweep_core GTest::gtest_main)
+gtest_discover_tests(windows_runtime_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
+# The version record of the built .exe.
+add_executable(version_record_test version_record_test.cpp)
+target_link_libraries(version_record_test PRIVATE GTest::gtest_main version)
+target_compile_definitions(version_record_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
+add_dependencies(version_record_test fuelsweep)
+gtest_discover_tests(version_record_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
+# The package: the ZIP that CPack makes holds the .exe, the sample in.txt and
+# the read-me in Windows-1251 with CR LF line ends.
+add_test(NAME windows_package
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+
+# The end-to-end suite of a Linux build, run against the .exe under Wine. The
+# suite's runner starts the program through the emulator and checks the
+# Windows differences (CR LF line ends, the interpreter's own pause prompt).
+# Left out, as they test Linux only: the terminal's character set from the
+# locale (Windows writes through the console's wide-character interface),
+# the pseudo-terminal wait, and the faults made with Linux resource limits and
+# signals.
+set(FUELSWEEP_HOST_END_TO_END_TESTS "" CACHE FILEPATH
+    "end_to_end_tests of a Linux build of this source, to run against the .exe under Wine")
+if(FUELSWEEP_HOST_END_TO_END_TESTS)
+  set(linux_only "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtWriteFails*:Faults*")
+  # Two shards, one for each core.
+  foreach(shard 0 1)
+    add_test(NAME end_to_end_under_wine_${shard}
+             COMMAND ${FUELSWEEP_HOST_END_TO_END_TESTS} --gtest_filter=-${linux_only})
+    set_tests_properties(end_to_end_under_wine_${shard} PROPERTIES
+      ENVIRONMENT "FUELSWEEP_PROGRAM=$<TARGET_FILE:fuelsweep>;FUELSWEEP_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR};GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${shard}"
+      TIMEOUT 1200)
+  endforeach()
+endif()
