@@ -12,6 +12,13 @@ target_compile_definitions(version_record_test PRIVATE FUELSWEEP_PROGRAM_PATH="$
 add_dependencies(version_record_test fuelsweep)
 gtest_discover_tests(version_record_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
+# The wait for a key takes the interpreter from the system folder.
+add_executable(windows_wait_test windows_wait_test.cpp)
+target_link_libraries(windows_wait_test PRIVATE GTest::gtest_main)
+target_compile_definitions(windows_wait_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
+add_dependencies(windows_wait_test fuelsweep)
+gtest_discover_tests(windows_wait_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
 # The package: the ZIP that CPack makes holds the .exe, the sample in.txt and
 # the read-me in Windows-1251 with CR LF line ends.
 add_test(NAME windows_package
