@@ -11,7 +11,7 @@
 // for the right k, computed exactly with shifts. The table's text is made
 // from the value's 19 significant digits correctly rounded; rounding differs
 // from cutting only where it carries into the kept digits, that is where the
-// value lies less than half a unit of the 19th digit below the next number
+// value lies no more than half a unit of the 19th digit below the next number
 // with four kept digits. That case is detected from the remainder of the
 // shift and handed back.
 
@@ -102,6 +102,7 @@ char* writeFixedPointText(char* out, float value)
 
     if (exponent >= 0) {
         // A whole number, exact in its digits as long as they are few enough.
+        // (The 24-bit significand shifted by more than 40 would leave 64 bits.)
         if (exponent > 64 - 24 || (significand << exponent) >= kFirstUncutInteger) return nullptr;
         if (negative) *out++ = '-';
         out = std::to_chars(out, out + 16, significand << exponent).ptr;
@@ -132,7 +133,7 @@ char* writeFixedPointText(char* out, float value)
     // * log10(2)) and at least floor(binaryPower * log10(2)): the start below
     // is right or one short.
     const int binaryPower = exponent + kFloatSignificandBits;  // floor(log2 |value|)
-    int power = 3 - (((binaryPower + 1) * 78913) >> 18);      // (n * 78913) >> 18 == floor(n * log10 2)
+    int power = 3 - (((binaryPower + 1) * 78913) >> 18);      // floor(n * log10 2) for the small n here
     if (power <= kFractionDigits) power = kFractionDigits + 1;
     scaled = significand * kPowersOfTen[power];
     kept = scaled >> shift;
