@@ -24,20 +24,11 @@ float meanDeviation(const RefuelTable& table, float correction)
 
 std::size_t formatTableRow(char* row, float correction, float mean)
 {
-    // The number text lives in one shared area: the mean's text is copied out
-    // before the correction is formatted.
-    char meanText[kMaxNumberTextLength + 1];
-    std::strcpy(meanText, fToStrWithComma(mean));
-    const char* correctionText = fToStrWithComma(correction);
-
-    char* out = row;
-    const std::size_t correctionLength = std::strlen(correctionText);
-    std::memcpy(out, correctionText, correctionLength);
-    out += correctionLength;
+    // Both texts go straight into the row; the shared area of fToStrWithComma
+    // would cost a copy of the first text and two strlen per row.
+    char* out = writeNumberText(row, correction);
     *out++ = '\t';
-    const std::size_t meanLength = std::strlen(meanText);
-    std::memcpy(out, meanText, meanLength);
-    out += meanLength;
+    out = writeNumberText(out, mean);
     std::memcpy(out, kTableLineEnd, sizeof kTableLineEnd - 1);
     out += sizeof kTableLineEnd - 1;
     return static_cast<std::size_t>(out - row);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fixed_point_text.h"
 #include "platform/decimal_digits.h"
 
 namespace {
@@ -26,17 +27,10 @@ char* appendZeros(char* out, int count)
 
 }  // namespace
 
-const char* fToStrWithComma(float value)
+char* writeExactNumberText(char* out, float value)
 {
-    char* out = res;
-    if (std::isnan(value)) {
-        std::strcpy(res, "nan");
-        return res;
-    }
-    if (std::isinf(value)) {
-        std::strcpy(res, value < 0 ? "-inf" : "inf");
-        return res;
-    }
+    if (std::isnan(value)) return append(out, "nan", 3);
+    if (std::isinf(value)) return value < 0 ? append(out, "-inf", 4) : append(out, "inf", 3);
 
     const double widened = value;
     const DecimalDigits decimal = dToDecimalDigits(widened);
@@ -47,21 +41,32 @@ const char* fToStrWithComma(float value)
         // Beyond 1e15 every float is a whole number and has more integer
         // digits than the 19 of the digit string carry: write them all,
         // exactly, and the fraction is zero.
-        const auto integer = std::to_chars(out, res + sizeof res, std::fabs(widened), std::chars_format::fixed, 0);
+        const auto integer = std::to_chars(out, out + kMaxNumberTextLength, std::fabs(widened),
+                                           std::chars_format::fixed, 0);
         out = integer.ptr;
         *out++ = ',';
-        out = appendZeros(out, kFractionDigits);
-    } else if (dec > 0) {
+        return appendZeros(out, kFractionDigits);
+    }
+    if (dec > 0) {
         out = append(out, decimal.digits, static_cast<std::size_t>(dec));
         *out++ = ',';
-        out = append(out, decimal.digits + dec, kFractionDigits);
-    } else {
-        // Below 1: the zeros right after the comma, then four significant digits.
-        *out++ = '0';
-        *out++ = ',';
-        out = appendZeros(out, -dec);
-        out = append(out, decimal.digits, kFractionDigits);
+        return append(out, decimal.digits + dec, kFractionDigits);
     }
-    *out = '\0';
+    // Below 1: the zeros right after the comma, then four significant digits.
+    *out++ = '0';
+    *out++ = ',';
+    out = appendZeros(out, -dec);
+    return append(out, decimal.digits, kFractionDigits);
+}
+
+char* writeNumberText(char* out, float value)
+{
+    if (char* end = writeFixedPointText(out, value)) return end;
+    return writeExactNumberText(out, value);
+}
+
+const char* fToStrWithComma(float value)
+{
+    *writeNumberText(res, value) = '\0';
     return res;
 }

@@ -13,3 +13,13 @@ constexpr std::size_t kMaxNumberTextLength = 51;
 //
 // Returns a static area that the next call overwrites.
 const char* fToStrWithComma(float value);
+
+// The same text written at `out` without a terminator; returns its end. `out`
+// needs room for kMaxNumberTextLength characters.
+char* writeNumberText(char* out, float value);
+
+// The text made the slow way for every value, from the value's 19 significant
+// digits correctly rounded: writeNumberText takes it for the values its fast
+// fixed-point path leaves (see fixed_point_text.h), and the tests hold the
+// two paths against each other.
+char* writeExactNumberText(char* out, float value);

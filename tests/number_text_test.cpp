@@ -1,5 +1,7 @@
 #include "number_text.h"
 
+#include "fixed_point_text.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -116,6 +119,89 @@ TEST(NumberText, AgreesWithPrintfDigitsOnRandomAndBoundaryValues)
         }
     }
     EXPECT_GT(checked, 900'000);
+}
+
+// The fast fixed-point path against the exact 19-digit path it stands in
+// for. A difference names the bit pattern; the count of values the fast path
+// declined shows it still carries the common range.
+class FastAgainstExactPath : public testing::Test {
+protected:
+    void compare(std::uint32_t bits)
+    {
+        const float value = std::bit_cast<float>(bits);
+        char fast[kMaxNumberTextLength];
+        char exact[kMaxNumberTextLength];
+        const char* fastEnd = writeFixedPointText(fast, value);
+        const char* exactEnd = writeExactNumberText(exact, value);
+        ++compared;
+        if (fastEnd == nullptr) {
+            ++declined;
+            return;
+        }
+        if (std::string_view(fast, static_cast<std::size_t>(fastEnd - fast)) !=
+            std::string_view(exact, static_cast<std::size_t>(exactEnd - exact))) {
+            ++differing;
+            if (differing <= 5) {
+                ADD_FAILURE() << "bits 0x" << std::hex << bits << ": fast "
+                              << std::string(fast, static_cast<std::size_t>(fastEnd - fast)) << ", exact "
+                              << std::string(exact, static_cast<std::size_t>(exactEnd - exact));
+            }
+        }
+    }
+
+    // Every float from `first` up to but excluding `last`, and their negatives.
+    void compareEveryFloat(float first, float last, bool negativesToo = true)
+    {
+        const auto end = std::bit_cast<std::uint32_t>(last);
+        for (auto bits = std::bit_cast<std::uint32_t>(first); bits != end; ++bits) {
+            compare(bits);
+            if (negativesToo) compare(bits | 0x8000'0000u);
+        }
+    }
+
+    long long compared = 0;
+    long long declined = 0;
+    long long differing = 0;
+};
+
+TEST_F(FastAgainstExactPath, AgreeOnEveryFloatOfTheBinadesWhereTheCommaMoves)
+{
+    // Sweep values around 10000 and means around 100000, and 0.1, where the
+    // text changes from four fraction digits to four significant ones.
+    compareEveryFloat(0.0625f, 0.125f);
+    compareEveryFloat(8192.0f, 16384.0f, false);
+    compareEveryFloat(65536.0f, 131072.0f, false);
+    EXPECT_EQ(differing, 0);
+    EXPECT_LT(declined, compared / 1'000'000);
+}
+
+TEST_F(FastAgainstExactPath, AgreeAcrossTheWholeRange)
+{
+    // Every 251st bit pattern reaches every binade, the edges of the fast
+    // range (2^-29, 1e15) among them; the random ones land anywhere.
+    for (std::uint64_t bits = 0; bits <= 0xFFFF'FFFFu; bits += 251) compare(static_cast<std::uint32_t>(bits));
+    std::mt19937 random(5);
+    for (int i = 0; i < 1'000'000; ++i) compare(static_cast<std::uint32_t>(random()));
+    const float edges[] = {0.0f, 0.1f, 1.0f, 10.0f, 1e4f, 1e5f, 1e14f, 1e15f, 0x1p-29f, 1e-9f, 1e-8f, 1e-5f};
+    for (const float edge : edges) {
+        const auto bits = std::bit_cast<std::uint32_t>(edge);
+        for (std::uint32_t near = bits - 1000; near != bits + 1000; ++near) {
+            compare(near);
+            compare(near | 0x8000'0000u);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Every float the fast path takes; minutes of CPU, so run by hand:
+//   unit_tests --gtest_also_run_disabled_tests --gtest_filter='*EveryFloatItTakes*'
+TEST_F(FastAgainstExactPath, DISABLED_AgreeOnEveryFloatItTakes)
+{
+    compareEveryFloat(0x1p-29f, 1e15f);
+    compare(0);
+    compare(0x8000'0000u);
+    std::printf("compared %lld, fast path declined %lld\n", compared, declined);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "sample_sweep.h"
+
+#include <cstdlib>
+#include <cstdio>
+
+RefuelTable sampleTable()
+{
+    RefuelTable table;
+    if (!readRefuelFile(table, FUELSWEEP_SAMPLE_IN)) {
+        std::fprintf(stderr, "cannot read %s\n", FUELSWEEP_SAMPLE_IN);
+        std::exit(1);
+    }
+    return table;
+}
+
+std::vector<float> sweepCorrections(float start, float end, float step)
+{
+    std::vector<float> corrections;
+    for (float correction = start; end >= correction; correction += step) corrections.push_back(correction);
+    return corrections;
+}

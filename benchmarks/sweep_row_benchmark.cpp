@@ -1,0 +1,41 @@
+// ns per row of the sweep without the file: the mean deviation on the sample
+// in.txt and the row text, for -32768 to 32767 by 0.1.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "correction_sweep.h"
+#include "sample_sweep.h"
+
+namespace {
+
+template <typename Row>
+void eachRow(benchmark::State& state, Row row)
+{
+    const RefuelTable table = sampleTable();
+    const std::vector<float> corrections = sweepCorrections(-32768, 32767, 0.1f);
+    std::size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(row(table, corrections[next]));
+        benchmark::ClobberMemory();
+        if (++next == corrections.size()) next = 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SweepRow(benchmark::State& state)
+{
+    char text[kMaxRowLength];
+    eachRow(state, [&](const RefuelTable& table, float correction) {
+        return formatTableRow(text, correction, meanDeviation(table, correction));
+    });
+}
+BENCHMARK(BM_SweepRow);
+
+void BM_MeanDeviation(benchmark::State& state)
+{
+    eachRow(state, meanDeviation);
+}
+BENCHMARK(BM_MeanDeviation);
+
+}  // namespace
