@@ -1,13 +1,11 @@
 #include "correction_sweep.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "number_text.h"
 #include "platform/line_end.h"
+#include "platform/table_file.h"
 
 float meanDeviation(const RefuelTable& table, float correction)
 {
@@ -37,11 +35,11 @@ std::size_t formatTableRow(char* row, float correction, float mean)
 SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelTable& table, const char* path)
 {
     SweepOutcome outcome;
-    // Binary mode with the platform's own line end gives the bytes of a
-    // text-mode file while the program knows each row's size on disk, so a
-    // row that fails halfway can be cut off again.
-    std::FILE* out = std::fopen(path, "wb");
-    if (out == nullptr) {
+    // The platform's own line end in each row gives the bytes of a text-mode
+    // file while the program knows each row's size on disk, so a row that
+    // fails halfway can be cut off again.
+    TableFile out;
+    if (!createTableFile(out, path)) {
         outcome.end = SweepEnd::cannotCreate;
         outcome.error = errno;
         return outcome;
@@ -52,13 +50,12 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     while (parameters.end >= correction) {
         char row[kMaxRowLength];
         const std::size_t length = formatTableRow(row, correction, meanDeviation(table, correction));
-        errno = 0;
-        if (std::fwrite(row, 1, length, out) != length || std::fflush(out) != 0) {
+        // One write per row: the row is in the file before the next is made.
+        if (!writeTableBytes(out, row, length)) {
             outcome.end = SweepEnd::writeFailed;
             outcome.error = errno != 0 ? errno : EIO;
-            std::fclose(out);
-            std::error_code ignored;
-            std::filesystem::resize_file(path, static_cast<std::uintmax_t>(committedBytes), ignored);
+            cutTableFile(out, committedBytes);
+            closeTableFile(out);
             return outcome;
         }
         committedBytes += static_cast<long long>(length);
@@ -73,8 +70,7 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         correction = next;
     }
 
-    errno = 0;
-    if (std::fclose(out) != 0) {
+    if (!closeTableFile(out)) {
         outcome.end = SweepEnd::writeFailed;
         outcome.error = errno != 0 ? errno : EIO;
     }
