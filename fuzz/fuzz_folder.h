@@ -1,7 +1,8 @@
 #pragma once
 
 // A working folder of the harness's own, under the system's temporary folder,
-// so that in.txt and out.txt of the harnesses never land in the caller's.
+// so that in.txt and out.txt of the harnesses never land in the caller's. It
+// goes when the harness ends normally; one that failed leaves it to look at.
 
 #include <stdlib.h>
 
@@ -15,5 +16,13 @@ inline const std::string& fuzzFolder()
         if (mkdtemp(pattern.data()) == nullptr) abort();
         return pattern;
     }();
+    static const bool removedAtExit = [] {
+        atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)removedAtExit;
     return folder;
 }
