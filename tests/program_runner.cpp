@@ -311,14 +311,15 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     input.write.reset();
 
     int status = 0;
+    rusage usage{};
     for (;;) {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
         if (done == child) break;
         if (done < 0 && errno != EINTR) break;
         if (result.timedOut || remainingMs() == 0) {
             result.timedOut = true;
             ::kill(child, SIGKILL);
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
             }
             break;
         }
@@ -330,6 +331,7 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }
+    result.peakMemoryKb = usage.ru_maxrss;
 
     int report[2] = {0, 0};
     if (::read(startReport.read.get(), report, sizeof report) == static_cast<ssize_t>(sizeof report)) {

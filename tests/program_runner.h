@@ -88,6 +88,7 @@ struct RunResult {
     int signal = 0;       // the signal that ended it, when not exited
     bool timedOut = false;
     std::string startFailure;  // why the program could not be started, if so
+    long peakMemoryKb = 0;     // the program's peak resident memory (ru_maxrss)
 };
 
 // Runs the program in the folder and waits for it, at most options.timeout;

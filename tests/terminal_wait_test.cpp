@@ -68,6 +68,13 @@ public:
 
     bool started() const { return child_ > 0 && slave_ >= 0; }
 
+    // Hangs up the terminal, as when its window is closed.
+    void hangUp()
+    {
+        close(master_);
+        master_ = -1;
+    }
+
     void type(const std::string& keys)
     {
         std::size_t sent = 0;
@@ -98,6 +105,10 @@ public:
         for (;;) {
             const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return;
+            if (master_ < 0) {
+                std::this_thread::sleep_for(milliseconds(left));
+                return;
+            }
             pollfd watched{master_, POLLIN, 0};
             if (poll(&watched, 1, static_cast<int>(left)) <= 0) continue;
             char buffer[4096];
@@ -232,6 +243,23 @@ TEST(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "wait status " << *status;
 
     expectSameSettings(before, terminal.settings());
+}
+
+TEST(TerminalWait, HangupEndsTheWaitAndTheProgram)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(terminal.started());
+
+    terminal.type("0\n2\n1\n");
+    expectWaitingForAKey(terminal);
+
+    terminal.hangUp();
+    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "the program still waits on a terminal that is gone";
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "wait status " << *status;
+    EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
 }
 
 }  // namespace
