@@ -114,7 +114,7 @@ bool waitForKeyOnTerminal()
     constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
     struct sigaction restore {};
     restore.sa_handler = restoreTerminalAndStop;
-    restore.sa_flags = SA_RESETHAND;
+    restore.sa_flags = static_cast<int>(SA_RESETHAND);  // 0x80000000, unsigned in the headers
     sigemptyset(&restore.sa_mask);
     struct sigaction previous[std::size(kStopSignals)];
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &restore, &previous[i]);
