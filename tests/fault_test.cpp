@@ -39,11 +39,6 @@ RunResult run(const WorkFolder& folder, const std::string& answers, std::chrono:
     return e2e::runProgram(folder, options);
 }
 
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 std::size_t countRows(const std::string& table) { return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')); }
 
 // Whether `part` is the first whole rows of `table`, byte for byte.
@@ -75,7 +70,7 @@ std::string wholeTable(const std::string& data, const std::string& answers, std:
         *duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     }
     EXPECT_TRUE(result.exited && result.exitStatus == 0) << e2e::describe(result);
-    EXPECT_TRUE(endsWith(result.console, kSweepFinished)) << result.console;
+    EXPECT_TRUE(result.console.ends_with(kSweepFinished)) << result.console;
     return folder.readFile("out.txt").value_or("");
 }
 
@@ -202,7 +197,7 @@ TEST(Faults, PeakMemoryDoesNotGrowWithTheRows)
         folder.writeFile("in.txt", kFuelData);
         const RunResult result = run(folder, sweep.answers, std::chrono::minutes(5));
         ASSERT_TRUE(result.exited && result.exitStatus == 0) << e2e::describe(result);
-        EXPECT_TRUE(endsWith(result.console, kSweepFinished)) << result.console;
+        EXPECT_TRUE(result.console.ends_with(kSweepFinished)) << result.console;
         sweep.peakKb = result.peakMemoryKb;
 
         // Count the rows as a stream: the test's own memory stays small, and

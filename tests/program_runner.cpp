@@ -42,6 +42,23 @@ const char* emulator()
     return command != nullptr && *command != '\0' ? command : nullptr;
 }
 
+// Text with Windows line ends turned into LF lines. Every line end must be
+// CR LF; a bare LF is shown as "<LF without CR>" so that no comparison with
+// LF text can pass over it.
+std::string withoutCarriageReturns(const std::string& text)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            lines += "<LF without CR>";
+            continue;
+        }
+        lines += text[i];
+    }
+    return lines;
+}
+
 }  // namespace
 
 bool programIsForWindows() { return emulator() != nullptr; }
@@ -86,17 +103,7 @@ std::optional<std::string> WorkFolder::readTable() const
 {
     std::optional<std::string> bytes = readFile("out.txt");
     if (!bytes || !programIsForWindows()) return bytes;
-    std::string rows;
-    for (std::size_t i = 0; i < bytes->size(); ++i) {
-        const char c = (*bytes)[i];
-        if (c == '\r' && i + 1 < bytes->size() && (*bytes)[i + 1] == '\n') continue;
-        if (c == '\n' && (i == 0 || (*bytes)[i - 1] != '\r')) {
-            rows += "<LF without CR>";
-            continue;
-        }
-        rows += c;
-    }
-    return rows;
+    return withoutCarriageReturns(*bytes);
 }
 
 bool WorkFolder::isFolder(const std::string& name) const { return fs::is_directory(pathOf(name)); }
@@ -377,16 +384,7 @@ std::string likeLinuxConsole(std::string text)
     const bool waited = !pause.empty() && text.ends_with(pause);
     if (waited) text.resize(text.size() - pause.size());
 
-    std::string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
-            lines += "<LF without CR>";
-            continue;
-        }
-        lines += text[i];
-    }
-    std::string converted = windows1251ToUtf8(lines);
+    std::string converted = windows1251ToUtf8(withoutCarriageReturns(text));
     if (waited) converted += "Для продолжения нажмите любую клавишу . . . \n";
     return converted;
 }

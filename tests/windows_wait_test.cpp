@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,8 +27,8 @@ protected:
     {
         folder_ = fs::temp_directory_path() / ("fuelsweep_wait_" + std::to_string(GetCurrentProcessId()));
         fs::create_directories(folder_);
+        // The environment that the program started below inherits.
         ASSERT_TRUE(SetEnvironmentVariableA("COMSPEC", kImpostor));
-        ASSERT_EQ(_putenv_s("COMSPEC", kImpostor), 0);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
