@@ -7,19 +7,6 @@
 #include "platform/line_end.h"
 #include "platform/table_file.h"
 
-float meanDeviation(const RefuelTable& table, float correction)
-{
-    // Each difference is carried in extended precision until it is added;
-    // the running sum is rounded to single precision after each addition.
-    float deviationSum = 0.0f;
-    for (const RefuelPair& pair : table) {
-        const long double raw = pair.raw;
-        const long double corrected = raw + raw * correction / 100;
-        deviationSum = static_cast<float>(pair.reference - corrected + deviationSum);
-    }
-    return static_cast<float>(static_cast<long double>(deviationSum) / 5);
-}
-
 std::size_t formatTableRow(char* row, float correction, float mean)
 {
     // Both texts go straight into the row; the shared area of fToStrWithComma
@@ -62,6 +49,8 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         ++outcome.rowsWritten;
         outcome.lastCorrection = correction;
 
+        // Single precision: the correction runs through the values that
+        // repeated float additions of the step give, not start + k * step.
         const float next = correction + parameters.step;
         if (next == correction) {
             outcome.end = SweepEnd::stepTooSmall;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "mean_deviation.h"
 #include "number_text.h"
 #include "refuel_data.h"
 
@@ -24,9 +25,6 @@ struct SweepOutcome {
     float lastCorrection = 0.0f;  // correction of the last row written
     int error = 0;                // errno of a failed create or write
 };
-
-// The mean, over the five refuellings, of reference - (raw + raw * correction / 100).
-float meanDeviation(const RefuelTable& table, float correction);
 
 // Writes one row of the table into `row`: the correction, a tab, the mean and
 // the line end. Returns its length.

@@ -1,0 +1,146 @@
+#include "mean_deviation.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "number_text.h"
+#include "x87_reference.h"
+
+namespace {
+
+// Five refuellings whose raw value equals the reference (a meter that reads
+// exactly), swept from -1 by 0.1: after ten single-precision additions the
+// correction is 7.4505806e-8 instead of 0, and the mean is
+// -(sum of the values) * 7.45e-8 / 100 / 5, about -4.591e-5. Its text
+// depends on the precision of the inner steps: with a 64-bit significand the
+// mean is -4.5909997e-5, "-0,00004590"; with a double's 53 bits it is
+// -4.5910001e-5, "-0,00004591".
+const RefuelTable kExactMeter = {RefuelPair{46334.90f, 46334.90f}, RefuelPair{92228.65f, 92228.65f},
+                                 RefuelPair{18258.49f, 18258.49f}, RefuelPair{54365.48f, 54365.48f},
+                                 RefuelPair{96909.26f, 96909.26f}};
+
+float eleventhCorrectionFromMinusOne()
+{
+    float correction = -1.0f;
+    for (int i = 0; i < 10; ++i) correction += 0.1f;
+    return correction;
+}
+
+// The same steps with every extended one carried in double instead.
+float meanInDoublePrecision(const RefuelTable& table, float correction)
+{
+    float deviationSum = 0.0f;
+    for (const RefuelPair& pair : table) {
+        const double raw = pair.raw;
+        deviationSum = static_cast<float>(pair.reference - (raw + raw * correction / 100) + deviationSum);
+    }
+    return static_cast<float>(static_cast<double>(deviationSum) / 5);
+}
+
+TEST(MeanDeviation, AnExactMeterNearZeroShowsTheSixtyFourBitResult)
+{
+    const float correction = eleventhCorrectionFromMinusOne();
+    ASSERT_STREQ(fToStrWithComma(correction), "0,00000007450");
+
+    EXPECT_STREQ(fToStrWithComma(meanDeviation(kExactMeter, correction)), "-0,00004590");
+    EXPECT_STREQ(fToStrWithComma(meanDeviationInSoftware(kExactMeter, correction)), "-0,00004590");
+    // The example tells the precisions apart: doubles give another text.
+    EXPECT_STREQ(fToStrWithComma(meanInDoublePrecision(kExactMeter, correction)), "-0,00004591");
+}
+
+TEST(MeanDeviation, WorkedExamples)
+{
+    // All tens: 10 - (10 + 10 * x / 100) = -x / 10 for each refuelling.
+    const RefuelTable tens = {RefuelPair{10, 10}, RefuelPair{10, 10}, RefuelPair{10, 10}, RefuelPair{10, 10},
+                              RefuelPair{10, 10}};
+    // 0.3 - 1.485 x.
+    const RefuelTable falling = {RefuelPair{50, 49.5f}, RefuelPair{40, 39.6f}, RefuelPair{30, 29.7f},
+                                 RefuelPair{20, 19.8f}, RefuelPair{10, 9.9f}};
+    struct Case {
+        const RefuelTable* table;
+        float correction;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&tens, 0.0f, "0,0000"},      {&tens, 0.1f, "-0,009999"},   {&falling, -2.0f, "0,8940"},
+        {&falling, 1.0f, "0,003000"}, {&falling, 2.0f, "-0,2939"},  {&falling, -2.5f, "1,0425"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(fToStrWithComma(meanDeviation(*c.table, c.correction)), c.text) << c.correction;
+        EXPECT_STREQ(fToStrWithComma(meanDeviationInSoftware(*c.table, c.correction)), c.text) << c.correction;
+    }
+}
+
+#if FUELSWEEP_TEST_HAS_X87
+
+TEST(MeanDeviation, IgnoresTheInheritedX87Precision)
+{
+    const float correction = eleventhCorrectionFromMinusOne();
+    const float expected = meanDeviationInSoftware(kExactMeter, correction);
+    // Windows starts processes with 53 bits; 24 bits and rounding toward
+    // zero would be worse still.
+    const struct {
+        const char* name;
+        std::uint16_t precision;
+        std::uint16_t rounding;
+    } settings[] = {{"53 bits", x87::kPrecision53, x87::kToNearest},
+                    {"24 bits", x87::kPrecision24, x87::kToNearest},
+                    {"64 bits toward zero", x87::kPrecision64, x87::kTowardZero}};
+    for (const auto& setting : settings) {
+        SCOPED_TRACE(setting.name);
+        const x87::ControlWordScope inherited(setting.precision, setting.rounding);
+        const std::uint16_t before = x87::controlWord();
+        const float mean = meanDeviation(kExactMeter, correction);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(mean), std::bit_cast<std::uint32_t>(expected));
+        EXPECT_STREQ(fToStrWithComma(mean), "-0,00004590");
+        // The process gets its own setting back.
+        EXPECT_EQ(x87::controlWord(), before);
+    }
+    // Plain long double arithmetic under 53 bits gives the double's text:
+    // without the program's own setting, this build would print it.
+    const x87::ControlWordScope windowsStart(x87::kPrecision53, x87::kToNearest);
+    float deviationSum = 0.0f;
+    for (const RefuelPair& pair : kExactMeter) {
+        deviationSum = x87::deviationStep(deviationSum, pair.reference, pair.raw, correction);
+    }
+    EXPECT_STREQ(fToStrWithComma(x87::meanOfSum(deviationSum)), "-0,00004591");
+}
+
+TEST(MeanDeviation, ProgramAndSoftwareAgreeOnRandomTables)
+{
+    if (!kExtendedOnX87) GTEST_SKIP() << "this build computes in software itself (FUELSWEEP_SOFTWARE_EXTENDED)";
+    std::mt19937_64 random(4242);
+    auto value = [&random] { return static_cast<float>(static_cast<double>(random() % 10'000'000) / 100.0); };
+    long long compared = 0;
+    int failures = 0;
+    for (int i = 0; i < 200'000 && failures < 20; ++i) {
+        RefuelTable table;
+        for (RefuelPair& pair : table) {
+            pair.reference = value();
+            // Often a meter that reads exactly, or within a few hundredths.
+            pair.raw = random() % 3 == 0 ? pair.reference : value();
+        }
+        float correction = static_cast<float>(static_cast<int>(random() % 200) - 100);
+        const float step = 0.001f * static_cast<float>(1 + random() % 500);
+        for (int row = 0; row < 20; ++row, correction += step) {
+            ++compared;
+            const float program = meanDeviation(table, correction);
+            const float software = meanDeviationInSoftware(table, correction);
+            if (std::bit_cast<std::uint32_t>(program) != std::bit_cast<std::uint32_t>(software)) {
+                ADD_FAILURE() << "correction " << correction << ": program " << program << ", software " << software;
+                ++failures;
+            }
+        }
+    }
+    std::printf("whole rows compared: %lld\n", compared);
+}
+
+#endif
+
+}  // namespace
