@@ -341,7 +341,7 @@ TEST(SoftwareAgainstX87, RandomOperandSetsAgree)
         {"reference equal to raw near zero", [](std::mt19937_64& r, const std::vector<float>& tiny) {
              const float value = operatorValue(r);
              const float sum = (r() & 1) != 0 ? 0.0f : nearPowerOfTwo(r, static_cast<int>(r() % 40) - 30);
-             return Operands{sum, value, value, tiny[r() % tiny.size()]};
+             return Operands{sum, value, value, tiny[static_cast<std::size_t>(r() % tiny.size())]};
          }},
         {"close magnitudes with few bits", [](std::mt19937_64& r, const std::vector<float>&) {
              const int around = static_cast<int>(r() % 200) - 100;

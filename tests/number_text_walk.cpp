@@ -109,7 +109,7 @@ void walkBlocks(Walk& walk)
                 const char* text = fToStrWithComma(fromBits(bits));
                 // One byte more than the longest text: a longer one shows up cut
                 // short and fails the comparison below as well as this check.
-                char* copy = &texts[i * (kMaxNumberTextLength + 2)];
+                char* copy = &texts[static_cast<std::size_t>(i) * (kMaxNumberTextLength + 2)];
                 std::strncpy(copy, text, kMaxNumberTextLength + 1);
                 copy[kMaxNumberTextLength + 1] = '\0';
             }
@@ -117,7 +117,7 @@ void walkBlocks(Walk& walk)
 
         for (std::uint64_t i = 0; i < count; ++i) {
             const auto bits = static_cast<std::uint32_t>((first + i) * walk.stride);
-            const char* text = &texts[i * (kMaxNumberTextLength + 2)];
+            const char* text = &texts[static_cast<std::size_t>(i) * (kMaxNumberTextLength + 2)];
             const std::string expected = referenceText(fromBits(bits));
             if (std::strlen(text) > kMaxNumberTextLength || expected != text) reportMismatch(walk, bits, text, expected);
         }

@@ -61,7 +61,15 @@ std::string withoutCarriageReturns(const std::string& text)
 
 }  // namespace
 
-bool programIsForWindows() { return emulator() != nullptr; }
+bool programIsForWindows() { return programPath().ends_with(".exe"); }
+
+std::vector<std::string> programCommand()
+{
+    std::vector<std::string> command;
+    if (emulator() != nullptr) command.push_back(emulator());
+    command.push_back(programPath());
+    return command;
+}
 
 WorkFolder::WorkFolder()
 {
@@ -277,8 +285,8 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
         if (options.input.empty()) input.write.reset();
     }
 
-    // Wine starts a program far more slowly than Linux does.
-    const auto timeout = programIsForWindows() ? options.timeout * 5 : options.timeout;
+    // Wine and qemu start a program far more slowly than Linux does.
+    const auto timeout = emulator() != nullptr ? options.timeout * 5 : options.timeout;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto remainingMs = [&deadline] {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -393,9 +401,7 @@ std::string likeLinuxConsole(std::string text)
 
 RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
 {
-    std::vector<std::string> command;
-    if (programIsForWindows()) command.push_back(emulator());
-    command.push_back(programPath());
+    std::vector<std::string> command = programCommand();
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
     RunResult result = runCommand(folder, command, options);
     if (programIsForWindows()) result.console = likeLinuxConsole(result.rawConsole);

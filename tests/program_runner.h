@@ -17,11 +17,17 @@ namespace e2e {
 // otherwise the path the build compiled in.
 std::string programPath();
 
-// FUELSWEEP_EMULATOR from the environment: the command that runs the program,
-// a Windows executable under Wine. Then the runner also hands the program
-// what Wine needs (HOME, PATH, WINEPREFIX, XDG_CACHE_HOME) and brings the
-// console output to the form the Linux build gives (see RunResult::console).
+// FUELSWEEP_EMULATOR from the environment, when set, is the command that runs
+// the program: Wine for a Windows executable, qemu for another architecture.
+//
+// A program whose name ends in ".exe" is a Windows executable. The runner
+// then hands it what Wine needs (HOME, PATH, WINEPREFIX, XDG_CACHE_HOME) and
+// brings its console output to the form the Linux build gives (see
+// RunResult::console).
 bool programIsForWindows();
+
+// The command that starts the program: the emulator, if any, and its path.
+std::vector<std::string> programCommand();
 
 // A fresh, empty folder under the system's temporary folder, removed with
 // everything in it when the object goes.

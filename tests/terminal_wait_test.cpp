@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "program_runner.h"
 
@@ -32,15 +33,17 @@ class TerminalRun {
 public:
     explicit TerminalRun(const e2e::WorkFolder& folder)
     {
-        std::string program = e2e::programPath();
+        std::vector<std::string> command = e2e::programCommand();
         std::string locale = "LC_ALL=C.UTF-8";
-        char* argv[] = {program.data(), nullptr};
+        std::vector<char*> argv;
+        for (std::string& word : command) argv.push_back(word.data());
+        argv.push_back(nullptr);
         char* envp[] = {locale.data(), nullptr};
         const std::string workingFolder = folder.path();
 
         child_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
-            if (chdir(workingFolder.c_str()) == 0) execve(argv[0], argv, envp);
+            if (chdir(workingFolder.c_str()) == 0) execve(argv[0], argv.data(), envp);
             _exit(127);
         }
         if (child_ < 0) {

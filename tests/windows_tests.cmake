@@ -24,23 +24,14 @@ gtest_discover_tests(windows_wait_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_T
 add_test(NAME windows_package
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 
-# The end-to-end suite of a Linux build, run against the .exe under Wine. The
-# suite's runner starts the program through the emulator and checks the
-# Windows differences (CR LF line ends, the interpreter's own pause prompt).
-# Left out, as they test Linux only: the terminal's character set from the
-# locale (Windows writes through the console's wide-character interface),
-# the pseudo-terminal wait, and the faults made with Linux resource limits and
+# The end-to-end suite of a Linux build, run against the .exe under Wine, and
+# the tables of both compared. The suite's runner checks the Windows
+# differences (CR LF line ends, the interpreter's own pause prompt). Left out,
+# as they test Linux only: the terminal's character set from the locale
+# (Windows writes through the console's wide-character interface), the
+# pseudo-terminal wait, and the faults made with Linux resource limits and
 # signals.
-set(FUELSWEEP_HOST_END_TO_END_TESTS "" CACHE FILEPATH
-    "end_to_end_tests of a Linux build of this source, to run against the .exe under Wine")
-if(FUELSWEEP_HOST_END_TO_END_TESTS)
-  set(linux_only "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtWriteFails*:Faults*")
-  # Two shards, one for each core.
-  foreach(shard 0 1)
-    add_test(NAME end_to_end_under_wine_${shard}
-             COMMAND ${FUELSWEEP_HOST_END_TO_END_TESTS} --gtest_filter=-${linux_only})
-    set_tests_properties(end_to_end_under_wine_${shard} PROPERTIES
-      ENVIRONMENT "FUELSWEEP_PROGRAM=$<TARGET_FILE:fuelsweep>;FUELSWEEP_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR};GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${shard}"
-      TIMEOUT 1200)
-  endforeach()
-endif()
+include(against_native_build.cmake)
+add_host_end_to_end_tests(end_to_end_under_wine
+  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtWriteFails*:Faults*")
+add_native_table_comparison()
