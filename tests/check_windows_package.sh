@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Makes the Windows ZIP with CPack and checks what an operator gets: the .exe,
 # the sample in.txt, and the read-me in Windows-1251 with CR LF line ends that
-# reads back as the source text.
+# reads back as the source text. Usage: check_windows_package.sh BUILD SOURCE ZIP_NAME
 set -euo pipefail
 build=$1
 source=$2
+name=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
 zips=("$work"/*.zip)
 [ ${#zips[@]} -eq 1 ] || { echo "expected one ZIP, found: ${zips[*]}"; exit 1; }
+[ "${zips[0]##*/}" = "$name" ] || { echo "the ZIP is named ${zips[0]##*/}, expected $name"; exit 1; }
 unzip -q "${zips[0]}" -d "$work/unpacked"
 folder=("$work"/unpacked/*)
 [ ${#folder[@]} -eq 1 ] || { echo "expected one top folder in the ZIP"; exit 1; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,17 @@
 
 namespace {
 
+// The executable to read: FUELSWEEP_PROGRAM from the environment (the 32-bit
+// .exe, which Wine here cannot run but this test can read), else this build's.
+std::string programPath()
+{
+    const char* fromEnvironment = std::getenv("FUELSWEEP_PROGRAM");
+    return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : FUELSWEEP_PROGRAM_PATH;
+}
+
 std::vector<char> versionRecord()
 {
-    const std::string path = FUELSWEEP_PROGRAM_PATH;
+    const std::string path = programPath();
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
     if (size == 0) return {};
@@ -38,7 +47,7 @@ std::wstring stringValue(std::vector<char>& record, const std::wstring& name)
 TEST(VersionRecord, VersionIsOneZeroZeroZero)
 {
     std::vector<char> record = versionRecord();
-    ASSERT_FALSE(record.empty()) << "no version record in " << FUELSWEEP_PROGRAM_PATH;
+    ASSERT_FALSE(record.empty()) << "no version record in " << programPath();
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(record.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));

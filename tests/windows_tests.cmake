@@ -22,7 +22,28 @@ gtest_discover_tests(windows_wait_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_T
 # The package: the ZIP that CPack makes holds the .exe, the sample in.txt and
 # the read-me in Windows-1251 with CR LF line ends.
 add_test(NAME windows_package
-         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
+                 fuelsweep-${PROJECT_VERSION}-windows-x64.zip)
+# The .exe starts on Windows 7 and later: machine, subsystem version, imports.
+add_test(NAME windows_executable
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_executable.sh $<TARGET_FILE:fuelsweep> x64 ${CMAKE_OBJDUMP})
+
+# The 32-bit .exe (the "windows-x86" preset), which Wine here cannot run: its
+# version record read by this build's test, its package and its header and
+# imports. Its arithmetic is that of the 32-bit x86 Linux build, same
+# compiler and flags, whose tests run under qemu-i386 (scripts/suites/50-cross.sh).
+set(FUELSWEEP_WINDOWS_X86_BUILD "" CACHE PATH "Build folder of the 32-bit Windows executable, to check from here")
+if(FUELSWEEP_WINDOWS_X86_BUILD)
+  set(x86_exe ${FUELSWEEP_WINDOWS_X86_BUILD}/fuelsweep.exe)
+  add_test(NAME windows_x86_version_record COMMAND version_record_test)
+  set_tests_properties(windows_x86_version_record PROPERTIES ENVIRONMENT "FUELSWEEP_PROGRAM=${x86_exe}")
+  add_test(NAME windows_x86_package
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_package.sh ${FUELSWEEP_WINDOWS_X86_BUILD} ${CMAKE_SOURCE_DIR}
+                   fuelsweep-${PROJECT_VERSION}-windows-x86.zip)
+  find_program(FUELSWEEP_I686_OBJDUMP i686-w64-mingw32-objdump REQUIRED)
+  add_test(NAME windows_x86_executable
+           COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_executable.sh ${x86_exe} i386 ${FUELSWEEP_I686_OBJDUMP})
+endif()
 
 # The end-to-end suite of a Linux build, run against the .exe under Wine, and
 # the tables of both compared. The suite's runner checks the Windows

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# The Windows build: the .exe and its ZIP made with mingw-w64, then under Wine
-# the unit tests, the comparison with the C runtime's own conversions, the
-# version record, the package, and the whole end-to-end suite of the Linux
-# build run against the .exe.
+# The Windows builds: both .exe files and their ZIPs made with mingw-w64;
+# then under Wine the unit tests, the comparison with the C runtime's own
+# conversions, the version records, the packages, the headers and imports of
+# both executables, the whole end-to-end suite of the Linux build run against
+# the 64-bit .exe and its tables against the Linux build's. The 32-bit .exe
+# cannot run under this machine's Wine; its arithmetic is tested in the 32-bit
+# x86 Linux build (50-cross.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev mingw-w64 wine64 zip unzip
 # The end-to-end runner is a Linux program.
 scripts/build.sh build
-scripts/build-windows.sh -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests"
+scripts/build-windows.sh -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests" \
+  -DFUELSWEEP_NATIVE_PROGRAM="$PWD/build/fuelsweep"
 
 # Wine's first start creates its prefix, which takes a while: done here, ahead
 # of the tests, and never with a question (see cmake/wine-run.sh).
