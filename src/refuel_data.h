@@ -16,7 +16,9 @@ using RefuelTable = std::array<RefuelPair, kRefuelCount>;
 // Reads the ten values of in.txt, one a line: lines 1 to 5 are the references
 // of refuellings 1 to 5, lines 6 to 10 their raw values; later lines are not
 // read. Numbers use the decimal comma. A file that ends early leaves the
-// values it does not supply at 0.
+// values it does not supply at 0. Text saved as UTF-16 with a byte-order mark
+// (Notepad's "Unicode", Excel's "Unicode text") reads as the same text in a
+// single-byte file would.
 //
 // Returns false when the file cannot be opened or read; the table is then
 // of no use.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -75,6 +76,84 @@ TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
     }
 }
 
+// The text as UTF-16 bytes after its byte-order mark, as Notepad's "Unicode"
+// (little-endian) or "Unicode big endian" saves it.
+std::string utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+TEST(RefuelData, ReadsUtf16TextAsTheSameSingleByteText)
+{
+    struct Utf16Case {
+        const char* name;
+        std::u16string text;
+        Values expected;
+    };
+    const Utf16Case cases[] = {
+        {"ten lines with CR LF", u"50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", kTenValues},
+        {"no line end after the tenth", u"50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9", kTenValues},
+        {"signs, blanks, exponents, the point and a blank line",
+         u"  -1,5\n+2e1\n12.5\n\n5\n6\n7\n8\n9\n10\n", {-1.5f, 20, 12, 0, 5, 6, 7, 8, 9, 10}},
+        // Russian words after a number and instead of one; a letter whose
+        // code unit has 0x0A or 0x30 in a byte (U+040A, U+0430) is no line
+        // end and no digit.
+        {"characters beyond ASCII end a number",
+         u"1,5 литра\nЊ\n3а\n\u30304\n5\u00A05\n6\n7\n8\n9\n10\n", {1.5f, 0, 3, 0, 5, 6, 7, 8, 9, 10}},
+        {"seven lines", u"1\n2\n3\n4\n5\n6\n7\n", {1, 2, 3, 4, 5, 6, 7, 0, 0, 0}},
+        {"lines after the tenth", u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"only the mark", u"", {}},
+        {"a long line", u"1\n" + std::u16string(100'000, u' ') + u"2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
+         {1, 2.5f, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Utf16Case& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            std::istringstream in(utf16(c.text, bigEndian));
+            RefuelTable table;
+            ASSERT_TRUE(readRefuelValues(in, table)) << c.name;
+            EXPECT_EQ(valuesOf(table), c.expected) << c.name << (bigEndian ? ", big-endian" : ", little-endian");
+        }
+    }
+}
+
+TEST(RefuelData, ACutUtf16FileKeepsItsWholeCharacters)
+{
+    // The file ends in the middle of the 7 of the seventh line: that half
+    // character is dropped, the six lines before it are read.
+    for (const bool bigEndian : {false, true}) {
+        std::string bytes = utf16(u"1\n2\n3\n4\n5\n6\n77", bigEndian);
+        bytes.pop_back();
+        std::istringstream in(bytes);
+        RefuelTable table;
+        ASSERT_TRUE(readRefuelValues(in, table));
+        EXPECT_EQ(valuesOf(table), (Values{1, 2, 3, 4, 5, 6, 7, 0, 0, 0})) << (bigEndian ? "big-endian" : "little-endian");
+    }
+    // A mark and half a character: an empty file.
+    std::istringstream in("\xFF\xFE" "1");
+    RefuelTable table;
+    ASSERT_TRUE(readRefuelValues(in, table));
+    EXPECT_EQ(valuesOf(table), Values{});
+}
+
+TEST(RefuelData, WithoutAMarkNothingIsGuessed)
+{
+    // UTF-16 without its mark is single-byte text with NUL bytes: each line
+    // starts with its first digit and then a NUL, which ends the number.
+    std::string bytes;
+    for (const char c : std::string("12\n34\n5\n6\n7\n8\n9\n1\n2\n3\n")) bytes += std::string{c, '\0'};
+    std::istringstream in(bytes);
+    RefuelTable table;
+    ASSERT_TRUE(readRefuelValues(in, table));
+    // After each line feed comes its NUL, at the start of the next line.
+    EXPECT_EQ(valuesOf(table), (Values{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 class RefuelFile : public ScratchFolderTest {
 protected:
     std::string path() const { return pathOf("in.txt"); }
@@ -83,6 +162,17 @@ protected:
 TEST_F(RefuelFile, ReadsAFile)
 {
     std::ofstream(path(), std::ios::binary) << kTenLines;
+    RefuelTable table;
+    ASSERT_TRUE(readRefuelFile(table, path().c_str()));
+    EXPECT_EQ(valuesOf(table), kTenValues);
+}
+
+TEST_F(RefuelFile, ReadsAUtf16FileByteForByte)
+{
+    // U+1A31 holds the byte 0x1A, which in Windows text mode would end the
+    // file after the first line.
+    const std::string bytes = utf16(u"50 \u1A31\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", false);
+    std::ofstream(path(), std::ios::binary) << bytes;
     RefuelTable table;
     ASSERT_TRUE(readRefuelFile(table, path().c_str()));
     EXPECT_EQ(valuesOf(table), kTenValues);

@@ -28,6 +28,11 @@ add_test(NAME windows_package
 add_test(NAME windows_executable
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_executable.sh $<TARGET_FILE:fuelsweep> x64 ${CMAKE_OBJDUMP})
 
+# Two clean builds of both packages in separate folders give the same bytes.
+add_test(NAME windows_packages_reproducible
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible_windows_packages.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(windows_packages_reproducible PROPERTIES TIMEOUT 1800)
+
 # The 32-bit .exe (the "windows-x86" preset), which Wine here cannot run: its
 # version record read by this build's test, its package and its header and
 # imports. Its arithmetic is that of the 32-bit x86 Linux build, same
