@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds the program and runs it in a fresh folder run/ that holds the sample
-# in.txt; out.txt is left there.
+# in.txt; out.txt is left there. The build shows its progress, so the first
+# run (about a minute) does not look like a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh build >/dev/null
+echo "=== building the program into build/"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j "$(nproc)" --target fuelsweep
 rm -rf run
 mkdir run
 cp examples/in.txt run/in.txt
 cd run
+echo "=== running build/fuelsweep in run/ on the sample in.txt"
 ../build/fuelsweep
 echo "out.txt: $(pwd)/out.txt"

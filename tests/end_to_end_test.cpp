@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,27 @@ std::string withCrLf(const std::string& text)
         converted += c;
     }
     return converted;
+}
+
+// The text as Notepad saves it with "Unicode" (UTF-16, little-endian) or
+// "Unicode big endian": a byte-order mark, then two bytes a character.
+std::string utf16(std::u16string_view text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+const std::u16string kPowersData16 = u"5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
+
+std::string withoutItsLastByte(std::string bytes)
+{
+    bytes.pop_back();
+    return bytes;
 }
 
 // What the operator might have left in out.txt from an earlier run.
@@ -480,7 +502,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Were only the first 499 characters taken and the rest of the file
         // lost, the references would sum to 35 and every raw value be 0.
         DataFileCase{"LineOf100000Characters", withThirdLine("20 " + std::string(99'997, 'x')), kPowersRows},
-        DataFileCase{"NumberOf100000Digits", withThirdLine(std::string(99'998, '0') + "20"), kPowersRows}),
+        DataFileCase{"NumberOf100000Digits", withThirdLine(std::string(99'998, '0') + "20"), kPowersRows},
+        // Notepad's and Excel's "Unicode" text: the same values as single-byte text.
+        DataFileCase{"Utf16LittleEndianWithCrLf",
+                     utf16(u"5\r\n10\r\n20\r\n40\r\n80\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n", false), kPowersRows},
+        DataFileCase{"Utf16BigEndian", utf16(kPowersData16, true), kPowersRows},
+        DataFileCase{"Utf16WithRussianWordsAndDecimalCommas",
+                     utf16(u"7,5\n10\n20\n40\n77,5\n160,5 л\n  +320\n\t640\n1,28e3\n2559,5 литра\n", false), kPowersRows},
+        // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
+        // and 32, the rest 0: (155 - 192)/5 = -7.4.
+        DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
+                     "-100,0000\t31,0000\n0,0000\t-7,4000\n"},
+        DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n"}),
     caseName<DataFileCase>);
 
 // ---------------------------------------------------------------------------
