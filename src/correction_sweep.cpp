@@ -1,6 +1,5 @@
 #include "correction_sweep.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "number_text.h"
@@ -28,7 +27,7 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     TableFile out;
     if (!createTableFile(out, path)) {
         outcome.end = SweepEnd::cannotCreate;
-        outcome.error = errno;
+        outcome.error = out.error;
         return outcome;
     }
 
@@ -40,7 +39,7 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         // One write per row: the row is in the file before the next is made.
         if (!writeTableBytes(out, row, length)) {
             outcome.end = SweepEnd::writeFailed;
-            outcome.error = errno != 0 ? errno : EIO;
+            outcome.error = out.error;
             cutTableFile(out, committedBytes);
             closeTableFile(out);
             return outcome;
@@ -61,7 +60,7 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
 
     if (!closeTableFile(out)) {
         outcome.end = SweepEnd::writeFailed;
-        outcome.error = errno != 0 ? errno : EIO;
+        outcome.error = out.error;
     }
     return outcome;
 }

@@ -23,7 +23,7 @@ struct SweepOutcome {
     SweepEnd end = SweepEnd::reachedEnd;
     long long rowsWritten = 0;
     float lastCorrection = 0.0f;  // correction of the last row written
-    int error = 0;                // errno of a failed create or write
+    unsigned long error = 0;      // the system's code of a failed create or write (see table_file.h)
 };
 
 // Writes one row of the table into `row`: the correction, a tab, the mean and

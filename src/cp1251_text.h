@@ -28,17 +28,17 @@ consteval Cp1251Text<N> cp1251(const char8_t (&utf8)[N])
         }
         if ((lead & 0xE0) != 0xC0 || i + 2 >= N) throw "only ASCII and Russian letters have a Windows-1251 byte here";
         const unsigned codePoint = ((lead & 0x1F) << 6) | (static_cast<unsigned>(utf8[i + 1]) & 0x3F);
-        unsigned byte = 0;
+        unsigned code = 0;
         if (codePoint >= 0x410 && codePoint <= 0x44F) {
-            byte = 0xC0 + (codePoint - 0x410);  // А..я
+            code = 0xC0 + (codePoint - 0x410);  // А..я
         } else if (codePoint == 0x401) {
-            byte = 0xA8;  // Ё
+            code = 0xA8;  // Ё
         } else if (codePoint == 0x451) {
-            byte = 0xB8;  // ё
+            code = 0xB8;  // ё
         } else {
             throw "only ASCII and Russian letters have a Windows-1251 byte here";
         }
-        text.bytes[text.size++] = static_cast<char>(byte);
+        text.bytes[text.size++] = static_cast<char>(code);
         i += 2;
     }
     return text;

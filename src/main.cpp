@@ -4,7 +4,6 @@
 // correction value.
 
 #include <cstdint>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "cp1251_text.h"
 #include "number_text.h"
 #include "platform/console.h"
+#include "platform/table_file.h"
 #include "refuel_data.h"
 
 namespace {
@@ -39,6 +39,19 @@ constexpr auto kTableWriteFailed = cp1251(u8"\nОШИБКА ЗАПИСИ В ФА
 constexpr auto kRowsKept = cp1251(u8". Таблица неполная, в ней целых строк: ");
 constexpr auto kEmergencyEnd = cp1251(u8". Аварийно завершаюсь.\n");
 
+// Why out.txt could not be created or written, and what to do about it.
+constexpr auto kOpenInAnotherProgram =
+    cp1251(u8"файл открыт в другой программе. Закройте его там (например, в Excel) и запустите программу снова");
+constexpr auto kDiskFull = cp1251(u8"на диске не хватает места. Освободите место и запустите программу снова");
+constexpr auto kNotWritable = cp1251(
+    u8"в эту папку нельзя записывать (нет права на запись, или папка, диск либо сам файл только для чтения). "
+    u8"Запустите программу из папки, в которую можно записывать");
+constexpr auto kFolderInTheWay =
+    cp1251(u8"в папке есть папка с именем out.txt. Переименуйте или удалите её и запустите программу снова");
+constexpr auto kErrorCode = cp1251(u8" (код ошибки ");
+
+constexpr char kTableFileName[] = "out.txt";
+
 // Exit status when the table could not be written; refusals end with 0.
 constexpr int kTableNotWritten = 1;
 
@@ -57,6 +70,27 @@ int finish(const Cp1251Text<N>& text, int status = 0)
     return status;
 }
 
+// Why out.txt failed, in the operator's terms where the cause is one they
+// meet; any other cause in the system's own words and its error code.
+void sayReason(unsigned long error)
+{
+    switch (tableFileProblem(error, kTableFileName)) {
+    case TableFileProblem::openInAnotherProgram:
+        return say(kOpenInAnotherProgram);
+    case TableFileProblem::diskFull:
+        return say(kDiskFull);
+    case TableFileProblem::notWritable:
+        return say(kNotWritable);
+    case TableFileProblem::folderInTheWay:
+        return say(kFolderInTheWay);
+    case TableFileProblem::other:
+        break;
+    }
+    writeConsole(systemErrorText(error));
+    say(kErrorCode);
+    writeConsole(std::to_string(error) + ")");
+}
+
 // Tells the operator how a sweep that did not reach the end of its range ended.
 int reportEarlyEnd(const SweepOutcome& outcome)
 {
@@ -65,14 +99,9 @@ int reportEarlyEnd(const SweepOutcome& outcome)
         writeConsole(fToStrWithComma(outcome.lastCorrection));
         return finish(kStepTooSmallAfter);
     }
-    // The C library's reason, in the code page of its locale.
-    const char* reason = std::strerror(outcome.error);
-    if (outcome.end == SweepEnd::cannotCreate) {
-        say(kCannotCreateTable);
-        writeConsole(reason);
-    } else {
-        say(kTableWriteFailed);
-        writeConsole(reason);
+    writeConsole(outcome.end == SweepEnd::cannotCreate ? kCannotCreateTable.view() : kTableWriteFailed.view());
+    sayReason(outcome.error);
+    if (outcome.end == SweepEnd::writeFailed) {
         say(kRowsKept);
         writeConsole(std::to_string(outcome.rowsWritten));
     }
@@ -112,7 +141,7 @@ int main()
     if (!readRefuelFile(table)) return finish(kDataFileMissing);
     say(kReadingFinished);
 
-    const SweepOutcome outcome = runCorrectionSweep(parameters, table);
+    const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName);
     if (outcome.end != SweepEnd::reachedEnd) return reportEarlyEnd(outcome);
     return finish(kSweepFinished);
 }

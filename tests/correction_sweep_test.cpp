@@ -10,9 +10,16 @@
 #include <string>
 
 #include "platform/line_end.h"
+#include "platform/table_file.h"
 #include "scratch_folder.h"
 
 namespace {
+
+#ifdef _WIN32
+constexpr unsigned long kIsAFolder = 5;  // ERROR_ACCESS_DENIED
+#else
+constexpr unsigned long kIsAFolder = EISDIR;
+#endif
 
 RefuelTable tableOf(const float (&references)[5], const float (&raws)[5])
 {
@@ -128,11 +135,9 @@ TEST_F(Sweep, ReportsATableThatCannotBeCreated)
     std::filesystem::create_directory(outPath());
     const SweepOutcome outcome = sweep(0, 2, 1.0f, kAllTens);
     EXPECT_EQ(outcome.end, SweepEnd::cannotCreate);
-#ifdef _WIN32
-    EXPECT_EQ(outcome.error, EACCES);
-#else
-    EXPECT_EQ(outcome.error, EISDIR);
-#endif
+    // Windows says "access denied" (5) for a folder; the name tells the cause.
+    EXPECT_EQ(outcome.error, kIsAFolder);
+    EXPECT_EQ(tableFileProblem(outcome.error, outPath().c_str()), TableFileProblem::folderInTheWay);
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
 
@@ -143,7 +148,8 @@ TEST_F(Sweep, ReportsAFailedWrite)
     std::filesystem::create_symlink("/dev/full", outPath());
     const SweepOutcome outcome = sweep(0, 2, 1.0f, kAllTens);
     EXPECT_EQ(outcome.end, SweepEnd::writeFailed);
-    EXPECT_EQ(outcome.error, ENOSPC);
+    EXPECT_EQ(outcome.error, static_cast<unsigned long>(ENOSPC));
+    EXPECT_EQ(tableFileProblem(outcome.error, outPath().c_str()), TableFileProblem::diskFull);
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
 #endif

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -181,15 +184,18 @@ std::string convert(const std::string& text, const std::string& from, const std:
     return converted;
 }
 
-// The C library's text for an error number, as the program shows it: the
-// program asks for a Russian Windows-1251 locale, and where there is none it
-// has the C library's own texts.
+// The C library's text for an error number, as the program shows it, without
+// a final period: the program asks for a Russian Windows-1251 locale, and
+// where there is none it has the C library's own texts.
 std::vector<std::string> systemReasons(int error)
 {
     std::vector<std::string> reasons{std::strerror(error)};
     if (locale_t russian = newlocale(LC_ALL_MASK, "ru_RU.CP1251", nullptr)) {
         reasons.push_back(convert(strerror_l(error, russian), "CP1251", "UTF-8"));
         freelocale(russian);
+    }
+    for (std::string& reason : reasons) {
+        while (reason.ends_with('.')) reason.pop_back();
     }
     return reasons;
 }
@@ -609,9 +615,48 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
 }
 
 // ---------------------------------------------------------------------------
-// out.txt that cannot be written.
+// out.txt that cannot be written: the reason in Russian with what to do,
+// status 1, and only whole rows in out.txt.
 
+const std::string kCannotCreate = kUpToTheSweep + "\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ";
+const std::string kWriteFailed = kUpToTheSweep + "\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ";
 const std::string kEmergencyEnd = ". Аварийно завершаюсь.\n" + kPause;
+const std::string kDiskFull = "на диске не хватает места. Освободите место и запустите программу снова";
+const std::string kNotWritable =
+    "в эту папку нельзя записывать (нет права на запись, или папка, диск либо сам файл только для чтения). "
+    "Запустите программу из папки, в которую можно записывать";
+const std::string kFolderInTheWay =
+    "в папке есть папка с именем out.txt. Переименуйте или удалите её и запустите программу снова";
+
+std::string rowsKept(std::size_t rows) { return ". Таблица неполная, в ней целых строк: " + std::to_string(rows); }
+
+// A small tmpfs mounted on a working folder, taken away with it: a disk that
+// fills up, or one that is read-only. Mounting needs root and a system that
+// lets it; where it cannot, the test says so and is skipped.
+class SmallDisk {
+public:
+    SmallDisk(const WorkFolder& folder, std::size_t bytes) : path_(folder.path())
+    {
+        const std::string options = "size=" + std::to_string(bytes);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        if (!mounted_) whyNot_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& whyNot() const { return whyNot_; }
+    bool makeReadOnly() const { return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+    std::string whyNot_;
+};
 
 TEST(OutTxtCannotBeCreated, AFolderNamedOutTxtIsReportedWithStatusOne)
 {
@@ -622,15 +667,68 @@ TEST(OutTxtCannotBeCreated, AFolderNamedOutTxtIsReportedWithStatusOne)
     const RunResult result = run(folder, "0\n2\n1\n");
 
     expectEnded(result, 1);
-    // Windows refuses to open a folder as a file with "permission denied".
-    const int reason = e2e::programIsForWindows() ? EACCES : EISDIR;
-    expectTranscriptWithReason(result.console,
-                               kUpToTheSweep + "\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ", reason, kEmergencyEnd);
-    EXPECT_EQ(result.console.find(kSweepFinished), std::string::npos);
+    // Windows says "access denied" for a folder: the program looks at the name.
+    EXPECT_EQ(result.console, kCannotCreate + kFolderInTheWay + kEmergencyEnd);
     EXPECT_TRUE(folder.isFolder("out.txt"));
 }
 
-TEST(OutTxtWriteFails, DiskFullMidSweepKeepsOnlyWholeRowsAndEndsWithStatusOne)
+TEST(OutTxtCannotBeCreated, AFolderWithoutWritingKeepsTheEarlierTable)
+{
+    WorkFolder folder;
+    // Root writes anywhere, except on a read-only disk.
+    std::optional<SmallDisk> disk;
+    if (::geteuid() == 0) {
+        disk.emplace(folder, 1 << 20);
+        if (!disk->mounted()) GTEST_SKIP() << disk->whyNot();
+    }
+    folder.writeFile("in.txt", kFuelData);
+    folder.writeFile("out.txt", kEarlierTable);
+    if (disk) {
+        ASSERT_TRUE(disk->makeReadOnly()) << std::strerror(errno);
+    } else {
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    }
+
+    const RunResult result = run(folder, "0\n2\n1\n");
+    if (!disk) ::chmod(folder.path().c_str(), 0755);
+
+    expectEnded(result, 1);
+    EXPECT_EQ(result.console, kCannotCreate + kNotWritable + kEmergencyEnd);
+    EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
+}
+
+TEST(OutTxtWriteFails, AFullDiskKeepsTheWholeRowsAndEndsWithStatusOne)
+{
+    // 65,536 rows of about 20 bytes: far more than a 64 KiB disk holds.
+    const std::string answers = "-32768\n32767\n1\n";
+    std::string wholeTable;
+    {
+        WorkFolder folder;
+        folder.writeFile("in.txt", kFuelData);
+        const RunResult result = run(folder, answers);
+        expectEnded(result, 0);
+        wholeTable = folder.readTable().value_or("");
+    }
+    ASSERT_GT(wholeTable.size(), 1'000'000u);
+
+    WorkFolder folder;
+    SmallDisk disk(folder, 64 << 10);
+    if (!disk.mounted()) GTEST_SKIP() << disk.whyNot();
+    folder.writeFile("in.txt", kFuelData);
+
+    const RunResult result = run(folder, answers);
+
+    expectEnded(result, 1);
+    const std::string kept = folder.readTable().value_or("missing");
+    const std::size_t rows = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n'));
+    EXPECT_GT(rows, 1000u);
+    EXPECT_TRUE(kept.ends_with('\n') && wholeTable.starts_with(kept)) << kept.size() << " bytes kept";
+    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEnd);
+}
+
+// Linux only (left out under Wine): faults made with Linux's own means.
+
+TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
 {
     // References 5 .. 80 and raw values 100 each: the row for x is
     // "x,0000\t-(69 + x),0000", as (155 - 5 (100 + x))/5 = -69 - x.
@@ -665,10 +763,37 @@ TEST(OutTxtWriteFails, DiskFullMidSweepKeepsOnlyWholeRowsAndEndsWithStatusOne)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 1);
-    expectTranscriptWithReason(result.console, kUpToTheSweep + "\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ", EFBIG,
-                               ". Таблица неполная, в ней целых строк: " + std::to_string(kWholeRows) + kEmergencyEnd);
-    EXPECT_EQ(result.console.find(kSweepFinished), std::string::npos);
+    // A file size limit is told as a full disk: the remedy is the same.
+    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEnd);
     EXPECT_EQ(folder.readTable(), firstRows);
+}
+
+TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)
+{
+    // Writes to /dev/full fail with "no space left on device".
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    ASSERT_EQ(::symlink("/dev/full", folder.pathOf("out.txt").c_str()), 0);
+
+    const RunResult result = run(folder, "0\n2\n1\n");
+
+    expectEnded(result, 1);
+    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(0) + kEmergencyEnd);
+}
+
+TEST(OutTxtOnLinux, AnyOtherCauseInTheSystemsWordsWithItsCode)
+{
+    // out.txt a link to itself: too many levels of links (ELOOP), a cause
+    // the program has no words of its own for.
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    ASSERT_EQ(::symlink("out.txt", folder.pathOf("out.txt").c_str()), 0);
+
+    const RunResult result = run(folder, "0\n2\n1\n");
+
+    expectEnded(result, 1);
+    expectTranscriptWithReason(result.console, kCannotCreate, ELOOP,
+                               " (код ошибки " + std::to_string(ELOOP) + ")" + kEmergencyEnd);
 }
 
 // ---------------------------------------------------------------------------

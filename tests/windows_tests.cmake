@@ -19,6 +19,13 @@ target_compile_definitions(windows_wait_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<T
 add_dependencies(windows_wait_test fuelsweep)
 gtest_discover_tests(windows_wait_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
+# out.txt held open by another program, as Excel holds it.
+add_executable(windows_held_table_test windows_held_table_test.cpp)
+target_link_libraries(windows_held_table_test PRIVATE fuelsweep_core GTest::gtest_main)
+target_compile_definitions(windows_held_table_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
+add_dependencies(windows_held_table_test fuelsweep)
+gtest_discover_tests(windows_held_table_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
 # The package: the ZIP that CPack makes holds the .exe, the sample in.txt and
 # the read-me in Windows-1251 with CR LF line ends.
 add_test(NAME windows_package
@@ -59,5 +66,5 @@ endif()
 # signals.
 include(against_native_build.cmake)
 add_host_end_to_end_tests(end_to_end_under_wine
-  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtWriteFails*:Faults*")
+  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtOnLinux*:Faults*")
 add_native_table_comparison()

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <utility>
+
+#include "windows_process.h"
 
 #ifndef FUELSWEEP_PROGRAM_PATH
 #error "FUELSWEEP_PROGRAM_PATH must name the built program"
@@ -32,34 +33,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(folder_); }
 
-    // Runs the command line in the folder with no input and returns what it
-    // printed.
+    // What the command line printed, run in the folder with no input.
     std::string run(std::wstring commandLine)
     {
-        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        const fs::path outputPath = folder_ / "console.txt";
-        HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-        HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = input;
-        startup.hStdOutput = output;
-        startup.hStdError = output;
-        PROCESS_INFORMATION process{};
-        const std::wstring folder = folder_.wstring();
-        const bool started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                            folder.c_str(), &startup, &process);
-        CloseHandle(output);
-        CloseHandle(input);
-        if (!started) return "<could not start>";
-        WaitForSingleObject(process.hProcess, 30'000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        std::ifstream printed(outputPath, std::ios::binary);
-        return {std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>()};
+        const WindowsRun done = runInFolder(folder_, std::move(commandLine));
+        return done.started ? done.printed : "<could not start>";
     }
 
     fs::path folder_;

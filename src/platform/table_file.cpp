@@ -1,49 +1,141 @@
 #include "platform/table_file.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#endif
 
 #ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
-#ifdef _WIN32
-// The C runtime's low-level files; binary, since each row carries its CR LF.
-int openEmpty(const char* path) { return _open(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE); }
-long long writeSome(int fd, const char* bytes, std::size_t length)
+HANDLE handleOf(const TableFile& file) { return static_cast<HANDLE>(file.handle); }
+
+bool failed(TableFile& file)
 {
-    return _write(fd, bytes, static_cast<unsigned>(length));
+    file.error = GetLastError();
+    return false;
 }
-int truncateTo(int fd, long long size) { return _chsize_s(fd, size); }
-int closeFile(int fd) { return _close(fd); }
-#else
-int openEmpty(const char* path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
-long long writeSome(int fd, const char* bytes, std::size_t length) { return write(fd, bytes, length); }
-int truncateTo(int fd, long long size) { return ftruncate(fd, static_cast<off_t>(size)); }
-int closeFile(int fd) { return close(fd); }
-#endif
 
 }  // namespace
 
 bool createTableFile(TableFile& file, const char* path)
 {
-    file.descriptor = openEmpty(path);
-    return file.descriptor >= 0;
+    // Others may read and write while the table grows, as with the C
+    // runtime's files. An existing file is emptied only once it is opened:
+    // held by Excel, it stays as it was.
+    const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return failed(file);
+    file.handle = handle;
+    return true;
 }
 
 bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
 {
     while (length > 0) {
-        const long long written = writeSome(file.descriptor, bytes, length);
+        DWORD written = 0;
+        if (!WriteFile(handleOf(file), bytes, static_cast<DWORD>(length), &written, nullptr)) return failed(file);
+        if (written == 0) {  // the system took nothing and said nothing
+            file.error = ERROR_DISK_FULL;
+            return false;
+        }
+        bytes += written;
+        length -= written;
+    }
+    return true;
+}
+
+bool cutTableFile(TableFile& file, long long size)
+{
+    LARGE_INTEGER position;
+    position.QuadPart = size;
+    return SetFilePointerEx(handleOf(file), position, nullptr, FILE_BEGIN) && SetEndOfFile(handleOf(file));
+}
+
+bool closeTableFile(TableFile& file)
+{
+    const bool closed = CloseHandle(handleOf(file));
+    file.handle = nullptr;
+    return closed || failed(file);
+}
+
+TableFileProblem tableFileProblem(unsigned long error, const char* path)
+{
+    switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return TableFileProblem::openInAnotherProgram;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+        return TableFileProblem::diskFull;
+    case ERROR_ACCESS_DENIED: {
+        // Windows refuses to open a folder as a file with "access denied".
+        const DWORD attributes = GetFileAttributesA(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return TableFileProblem::folderInTheWay;
+        }
+        return TableFileProblem::notWritable;
+    }
+    case ERROR_WRITE_PROTECT:
+        return TableFileProblem::notWritable;
+    default:
+        return TableFileProblem::other;
+    }
+}
+
+std::string systemErrorText(unsigned long error)
+{
+    wchar_t* message = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text;
+    if (length > 0) {
+        // A character that Windows-1251 lacks becomes '?'.
+        const int size = WideCharToMultiByte(1251, 0, message, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+        text.resize(static_cast<std::size_t>(size > 0 ? size : 0));
+        WideCharToMultiByte(1251, 0, message, static_cast<int>(length), text.data(), size, nullptr, nullptr);
+    }
+    LocalFree(message);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+#else
+
+namespace {
+
+bool failed(TableFile& file)
+{
+    file.error = static_cast<unsigned long>(errno);
+    return false;
+}
+
+}  // namespace
+
+bool createTableFile(TableFile& file, const char* path)
+{
+    file.descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return file.descriptor >= 0 || failed(file);
+}
+
+bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t written = write(file.descriptor, bytes, length);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = ENOSPC;  // the system took nothing and said nothing
+        if (written < 0) return failed(file);
+        if (written == 0) {  // the system took nothing and said nothing
+            file.error = ENOSPC;
             return false;
         }
         bytes += written;
@@ -52,11 +144,40 @@ bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
     return true;
 }
 
-bool cutTableFile(TableFile& file, long long size) { return truncateTo(file.descriptor, size) == 0; }
+bool cutTableFile(TableFile& file, long long size) { return ftruncate(file.descriptor, static_cast<off_t>(size)) == 0; }
 
 bool closeTableFile(TableFile& file)
 {
-    const int result = closeFile(file.descriptor);
+    const int result = close(file.descriptor);
     file.descriptor = -1;
-    return result == 0;
+    return result == 0 || failed(file);
 }
+
+TableFileProblem tableFileProblem(unsigned long error, const char*)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return TableFileProblem::diskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return TableFileProblem::notWritable;
+    case EISDIR:
+        return TableFileProblem::folderInTheWay;
+    default:
+        return TableFileProblem::other;
+    }
+}
+
+std::string systemErrorText(unsigned long error)
+{
+    // The C library's text in its locale: Russian and in Windows-1251 where
+    // the locale ru_RU.CP1251 is installed (see selectRussianLocale).
+    std::string text = std::strerror(static_cast<int>(error));
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+#endif

@@ -1,26 +1,52 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // out.txt at the level of the operating system. Each row goes to the system
 // in one call, so every row is in the file as soon as it is written and
 // nothing waits in a buffer of the program's: a flush per row without the
 // cost of a buffered stream.
+//
+// A failure keeps the system's own error code, which tells the causes apart
+// that an operator can act on: errno on Linux, the Win32 error on Windows
+// (where the C runtime's errno loses it: a full disk and a file held open
+// by Excel both come out as other things).
 struct TableFile {
+#ifdef _WIN32
+    void* handle = nullptr;  // a Windows HANDLE
+#else
     int descriptor = -1;
+#endif
+    unsigned long error = 0;  // the system's code of the last failure
 };
 
-// Creates the file, or empties an existing one. On failure returns false with
-// errno set.
+// Creates the file, or empties an existing one. On failure returns false
+// with file.error set, and an existing file is left as it was.
 bool createTableFile(TableFile& file, const char* path);
 
-// Writes all the bytes. On failure returns false with errno set; part of the
-// bytes may have reached the file.
+// Writes all the bytes. On failure returns false with file.error set; part
+// of the bytes may have reached the file.
 bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length);
 
 // Cuts the file back to its first `size` bytes, e.g. to the whole rows
 // before a failed write. Returns whether it could.
 bool cutTableFile(TableFile& file, long long size);
 
-// Closes the file. On failure returns false with errno set.
+// Closes the file. On failure returns false with file.error set.
 bool closeTableFile(TableFile& file);
+
+// What an operator can do about a failure, by its system error code.
+enum class TableFileProblem {
+    openInAnotherProgram,  // another program holds the file (Windows: Excel does)
+    diskFull,              // no space left on the disk, or a file size limit reached
+    notWritable,           // no right to write here, or the folder or disk is read-only
+    folderInTheWay,        // a folder has the file's name
+    other,
+};
+TableFileProblem tableFileProblem(unsigned long error, const char* path);
+
+// The system's own text for an error code, in Windows-1251, without a final
+// period: on Windows from the system's message table, in the language of
+// the system; elsewhere from the C library, in the language of its locale.
+std::string systemErrorText(unsigned long error);

@@ -1,0 +1,63 @@
+// Windows only: out.txt held open by another program, as Excel holds a table
+// it shows. The program says so in Russian with what to do, ends with status
+// 1 and leaves the held table as it was.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "cp1251_text.h"
+#include "windows_process.h"
+
+#ifndef FUELSWEEP_PROGRAM_PATH
+#error "FUELSWEEP_PROGRAM_PATH must name the built program"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Redirected output is Windows-1251 in text mode: CR LF line ends.
+constexpr auto kEnd = cp1251(
+    u8"\r\nчтение входного файла закончила"
+    u8"\r\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: файл открыт в другой программе. "
+    u8"Закройте его там (например, в Excel) и запустите программу снова. Аварийно завершаюсь.\r\n");
+
+TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
+{
+    const fs::path folder = fs::temp_directory_path() / ("fuelsweep_held_" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "in.txt", std::ios::binary) << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
+    const std::string earlierTable = "-1,0000\t0,5970\r\n0,0000\t0,3000\r\n";
+    std::ofstream(folder / "out.txt", std::ios::binary) << earlierTable;
+
+    // What the interpreter's pause prints at the end of the input.
+    const WindowsRun pause = runInFolder(folder, L"C:\\windows\\system32\\cmd.exe /c pause");
+    ASSERT_TRUE(pause.started);
+
+    // Held without sharing: no one else may read, write or delete it.
+    const HANDLE held = CreateFileW((folder / "out.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const WindowsRun program = runInFolder(folder, L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\"", "0\r\n2\r\n1\r\n");
+    CloseHandle(held);
+
+    ASSERT_TRUE(program.started);
+    EXPECT_EQ(program.exitCode, 1u);
+    EXPECT_TRUE(program.printed.ends_with(std::string(kEnd.view()) + pause.printed)) << program.printed;
+    EXPECT_EQ(bytesOf(folder / "out.txt"), earlierTable);
+    fs::remove_all(folder);
+}
+
+}  // namespace
