@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "utf16_text.h"
 
 namespace {
 
@@ -86,19 +87,6 @@ std::string withCrLf(const std::string& text)
         converted += c;
     }
     return converted;
-}
-
-// The text as Notepad saves it with "Unicode" (UTF-16, little-endian) or
-// "Unicode big endian": a byte-order mark, then two bytes a character.
-std::string utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
 }
 
 const std::u16string kPowersData16 = u"5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";

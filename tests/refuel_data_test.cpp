@@ -15,6 +15,7 @@
 #endif
 
 #include "scratch_folder.h"
+#include "utf16_text.h"
 
 namespace {
 
@@ -74,19 +75,6 @@ TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
         ASSERT_TRUE(readRefuelValues(in, table)) << c.name;
         EXPECT_EQ(valuesOf(table), c.expected) << c.name;
     }
-}
-
-// The text as UTF-16 bytes after its byte-order mark, as Notepad's "Unicode"
-// (little-endian) or "Unicode big endian" saves it.
-std::string utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t unit : text) {
-        const char high = static_cast<char>(unit >> 8);
-        const char low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
-    return bytes;
 }
 
 TEST(RefuelData, ReadsUtf16TextAsTheSameSingleByteText)
