@@ -48,14 +48,14 @@ float deviationStepInSoftware(float deviationSum, const RefuelPair& pair, float 
 {
     const ExtendedFloat raw = extendedFromFloat(pair.raw);
     const ExtendedFloat corrected =
-        extendedSum(raw, extendedQuotient(extendedProduct(pair.raw, correction), kPercent));
+        extendedSum(raw, extendedQuotient<kPercent>(extendedProduct(pair.raw, correction)));
     const ExtendedFloat difference = extendedDifference(extendedFromFloat(pair.reference), corrected);
     return floatFromExtended(extendedSum(difference, extendedFromFloat(deviationSum)));
 }
 
 float meanOfSumInSoftware(float deviationSum)
 {
-    return floatFromExtended(extendedQuotient(extendedFromFloat(deviationSum), kRefuelCount));
+    return floatFromExtended(extendedQuotient<kRefuelCount>(extendedFromFloat(deviationSum)));
 }
 
 float meanDeviationInSoftware(const RefuelTable& table, float correction)
