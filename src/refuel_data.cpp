@@ -85,15 +85,6 @@ void readGroup(std::istream& in, TextEncoding encoding, RefuelTable& table, floa
     }
 }
 
-bool startsWithUtf16Mark(std::istream& in)
-{
-    unsigned char start[2] = {};
-    in.read(reinterpret_cast<char*>(start), 2);
-    if (in.gcount() != 2) return false;
-    return (start[0] == kUtf16LittleEndianMark[0] && start[1] == kUtf16LittleEndianMark[1]) ||
-           (start[0] == kUtf16BigEndianMark[0] && start[1] == kUtf16BigEndianMark[1]);
-}
-
 }  // namespace
 
 bool readRefuelValues(std::istream& in, RefuelTable& table)
@@ -112,7 +103,7 @@ bool readRefuelFile(RefuelTable& table, const char* path)
     // as Windows reads text (CR LF as a line end, Ctrl+Z as the end).
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return false;
-    if (startsWithUtf16Mark(in)) {
+    if (readByteOrderMark(in) != TextEncoding::singleByte) {
         in.clear();
         in.seekg(0);
     } else {

@@ -10,60 +10,111 @@
 #include <cstring>
 #endif
 
-#ifdef _WIN32
-
 namespace {
+
+// What the two systems do differently, each call a thin wrapper; a failure
+// leaves its code to systemError().
+#ifdef _WIN32
+// A write that takes nothing and reports nothing counts as a full disk.
+constexpr unsigned long kNothingWritten = ERROR_DISK_FULL;
 
 HANDLE handleOf(const TableFile& file) { return static_cast<HANDLE>(file.handle); }
 
-bool failed(TableFile& file)
-{
-    file.error = GetLastError();
-    return false;
-}
+unsigned long systemError() { return GetLastError(); }
 
-}  // namespace
-
-bool createTableFile(TableFile& file, const char* path)
+bool openEmpty(TableFile& file, const char* path)
 {
     // Others may read and write while the table grows, as with the C
     // runtime's files. An existing file is emptied only once it is opened:
     // held by Excel, it stays as it was.
     const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return failed(file);
+    if (handle == INVALID_HANDLE_VALUE) return false;
     file.handle = handle;
     return true;
 }
 
-bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
+// The number of bytes written, or -1.
+long long writeSome(const TableFile& file, const char* bytes, std::size_t length)
 {
-    while (length > 0) {
-        DWORD written = 0;
-        if (!WriteFile(handleOf(file), bytes, static_cast<DWORD>(length), &written, nullptr)) return failed(file);
-        if (written == 0) {  // the system took nothing and said nothing
-            file.error = ERROR_DISK_FULL;
-            return false;
-        }
-        bytes += written;
-        length -= written;
-    }
-    return true;
+    DWORD written = 0;
+    if (!WriteFile(handleOf(file), bytes, static_cast<DWORD>(length), &written, nullptr)) return -1;
+    return written;
 }
 
-bool cutTableFile(TableFile& file, long long size)
+bool truncateTo(const TableFile& file, long long size)
 {
     LARGE_INTEGER position;
     position.QuadPart = size;
     return SetFilePointerEx(handleOf(file), position, nullptr, FILE_BEGIN) && SetEndOfFile(handleOf(file));
 }
 
-bool closeTableFile(TableFile& file)
+bool closeFile(TableFile& file)
 {
     const bool closed = CloseHandle(handleOf(file));
     file.handle = nullptr;
-    return closed || failed(file);
+    return closed;
 }
+#else
+constexpr unsigned long kNothingWritten = ENOSPC;
+
+unsigned long systemError() { return static_cast<unsigned long>(errno); }
+
+bool openEmpty(TableFile& file, const char* path)
+{
+    file.descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return file.descriptor >= 0;
+}
+
+long long writeSome(const TableFile& file, const char* bytes, std::size_t length)
+{
+    for (;;) {
+        const ssize_t written = write(file.descriptor, bytes, length);
+        if (written >= 0 || errno != EINTR) return written;
+    }
+}
+
+bool truncateTo(const TableFile& file, long long size) { return ftruncate(file.descriptor, static_cast<off_t>(size)) == 0; }
+
+bool closeFile(TableFile& file)
+{
+    const int result = close(file.descriptor);
+    file.descriptor = -1;
+    return result == 0;
+}
+#endif
+
+bool failed(TableFile& file)
+{
+    file.error = systemError();
+    return false;
+}
+
+}  // namespace
+
+bool createTableFile(TableFile& file, const char* path) { return openEmpty(file, path) || failed(file); }
+
+bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
+{
+    while (length > 0) {
+        const long long written = writeSome(file, bytes, length);
+        if (written < 0) return failed(file);
+        if (written == 0) {  // the system took nothing and said nothing
+            file.error = kNothingWritten;
+            return false;
+        }
+        bytes += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool cutTableFile(TableFile& file, long long size) { return truncateTo(file, size); }
+
+bool closeTableFile(TableFile& file) { return closeFile(file) || failed(file); }
+
+// What the codes mean, and the system's texts for them.
+#ifdef _WIN32
 
 TableFileProblem tableFileProblem(unsigned long error, const char* path)
 {
@@ -111,47 +162,6 @@ std::string systemErrorText(unsigned long error)
 }
 
 #else
-
-namespace {
-
-bool failed(TableFile& file)
-{
-    file.error = static_cast<unsigned long>(errno);
-    return false;
-}
-
-}  // namespace
-
-bool createTableFile(TableFile& file, const char* path)
-{
-    file.descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return file.descriptor >= 0 || failed(file);
-}
-
-bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
-{
-    while (length > 0) {
-        const ssize_t written = write(file.descriptor, bytes, length);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return failed(file);
-        if (written == 0) {  // the system took nothing and said nothing
-            file.error = ENOSPC;
-            return false;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool cutTableFile(TableFile& file, long long size) { return ftruncate(file.descriptor, static_cast<off_t>(size)) == 0; }
-
-bool closeTableFile(TableFile& file)
-{
-    const int result = close(file.descriptor);
-    file.descriptor = -1;
-    return result == 0 || failed(file);
-}
 
 TableFileProblem tableFileProblem(unsigned long error, const char*)
 {
