@@ -196,10 +196,8 @@ ExtendedFloat extendedProduct(float a, float b)
     return normalized(negative, std::uint64_t{x.significand} * y.significand, x.exponent + y.exponent);
 }
 
-template <std::uint32_t Divisor>
-ExtendedFloat extendedQuotient(const ExtendedFloat& dividend)
+ExtendedFloat extendedQuotient(const ExtendedFloat& dividend, std::uint32_t divisor)
 {
-    static_assert(Divisor > 0);
     if (dividend.kind != Kind::finite) return dividend;  // zero, infinity and NaN stay what they are
 
     // significand * 2^64 / divisor by long division in 32-bit pieces: the
@@ -211,16 +209,13 @@ ExtendedFloat extendedQuotient(const ExtendedFloat& dividend)
     std::uint64_t remainder = 0;
     for (int i = 0; i < 4; ++i) {
         const std::uint64_t part = (remainder << 32) | pieces[i];
-        quotient[i] = static_cast<std::uint32_t>(part / Divisor);
-        remainder = part % Divisor;
+        quotient[i] = static_cast<std::uint32_t>(part / divisor);
+        remainder = part % divisor;
     }
     const Wide exactPart{(std::uint64_t{quotient[0]} << 32) | quotient[1],
                          (std::uint64_t{quotient[2]} << 32) | quotient[3]};
     return rounded(dividend.negative, exactPart, dividend.exponent - 64, remainder != 0);
 }
-
-template ExtendedFloat extendedQuotient<100>(const ExtendedFloat& dividend);
-template ExtendedFloat extendedQuotient<5>(const ExtendedFloat& dividend);
 
 ExtendedFloat extendedSum(const ExtendedFloat& a, const ExtendedFloat& b)
 {

@@ -38,11 +38,8 @@ float floatFromExtended(const ExtendedFloat& value);
 // The product of two floats. Exact: it has at most 48 significant bits.
 ExtendedFloat extendedProduct(float a, float b);
 
-// dividend / Divisor, rounded, for the whole divisors the sweep divides by:
-// 100 and 5. A constant divisor lets the compiler turn the divisions of the
-// long division into multiplications.
-template <std::uint32_t Divisor>
-ExtendedFloat extendedQuotient(const ExtendedFloat& dividend);
+// dividend / divisor for a whole divisor above zero, rounded.
+ExtendedFloat extendedQuotient(const ExtendedFloat& dividend, std::uint32_t divisor);
 
 // a + b and a - b, rounded. An exact zero sum is +0 unless both are -0.
 ExtendedFloat extendedSum(const ExtendedFloat& a, const ExtendedFloat& b);

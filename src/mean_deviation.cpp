@@ -48,14 +48,14 @@ float deviationStepInSoftware(float deviationSum, const RefuelPair& pair, float 
 {
     const ExtendedFloat raw = extendedFromFloat(pair.raw);
     const ExtendedFloat corrected =
-        extendedSum(raw, extendedQuotient<kPercent>(extendedProduct(pair.raw, correction)));
+        extendedSum(raw, extendedQuotient(extendedProduct(pair.raw, correction), kPercent));
     const ExtendedFloat difference = extendedDifference(extendedFromFloat(pair.reference), corrected);
     return floatFromExtended(extendedSum(difference, extendedFromFloat(deviationSum)));
 }
 
 float meanOfSumInSoftware(float deviationSum)
 {
-    return floatFromExtended(extendedQuotient<kRefuelCount>(extendedFromFloat(deviationSum)));
+    return floatFromExtended(extendedQuotient(extendedFromFloat(deviationSum), kRefuelCount));
 }
 
 float meanDeviationInSoftware(const RefuelTable& table, float correction)

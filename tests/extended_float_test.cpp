@@ -134,8 +134,8 @@ TEST(ExtendedFloat, ZerosInfinitiesAndNaNFollowIeee)
     expectExtended(extendedProduct(-0.0f, 3.0f), minusZero, "-0 * 3");
     expectExtended(extendedProduct(-2.0f, -kInfinity), infinity, "-2 * -inf");
     EXPECT_EQ(extendedProduct(0.0f, kInfinity).kind, Kind::notANumber);
-    expectExtended(extendedQuotient<100>(minusZero), minusZero, "-0 / 100");
-    expectExtended(extendedQuotient<5>(minusInfinity), minusInfinity, "-inf / 5");
+    expectExtended(extendedQuotient(minusZero, 100), minusZero, "-0 / 100");
+    expectExtended(extendedQuotient(minusInfinity, 5), minusInfinity, "-inf / 5");
 }
 
 TEST(ExtendedFloat, ProductsAreExactAndQuotientsRounded)
@@ -147,12 +147,12 @@ TEST(ExtendedFloat, ProductsAreExactAndQuotientsRounded)
                    "2^-149 squared");
 
     // 1/5 = 0.00110011..._2: 64 bits 0xCCCC...CCCC, the rest 0.1100..._2 > half: up.
-    expectExtended(extendedQuotient<5>(extendedFromFloat(1.0f)), finite(false, 0xCCCCCCCCCCCCCCCDull, -66), "1 / 5");
+    expectExtended(extendedQuotient(extendedFromFloat(1.0f), 5), finite(false, 0xCCCCCCCCCCCCCCCDull, -66), "1 / 5");
     // 1/100 = 0x0.028F5C28F5C28F5C28F5C..._16: 64 bits 0xA3D70A3D70A3D70A, then 0x3D7... < half: down.
-    expectExtended(extendedQuotient<100>(extendedFromFloat(1.0f)), finite(false, 0xA3D70A3D70A3D70Aull, -70), "1 / 100");
+    expectExtended(extendedQuotient(extendedFromFloat(1.0f), 100), finite(false, 0xA3D70A3D70A3D70Aull, -70), "1 / 100");
     // 3/5 = 0.1001 1001..._2: 64 bits 0x9999...9999, then 0.1001..._2 > half: up.
-    expectExtended(extendedQuotient<5>(extendedFromFloat(3.0f)), finite(false, 0x999999999999999Aull, -64), "3 / 5");
-    expectExtended(extendedQuotient<100>(extendedFromFloat(-300.0f)), extendedFromFloat(-3.0f), "-300 / 100");
+    expectExtended(extendedQuotient(extendedFromFloat(3.0f), 5), finite(false, 0x999999999999999Aull, -64), "3 / 5");
+    expectExtended(extendedQuotient(extendedFromFloat(-300.0f), 100), extendedFromFloat(-3.0f), "-300 / 100");
 }
 
 TEST(ExtendedFloat, RoundingToSinglePrecisionHandlesTiesSubnormalsAndOverflow)
