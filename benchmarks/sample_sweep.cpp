@@ -6,7 +6,8 @@
 RefuelTable sampleTable()
 {
     RefuelTable table;
-    if (!readRefuelFile(table, FUELSWEEP_SAMPLE_IN)) {
+    ReadingNotes notes;
+    if (!readRefuelFile(table, notes, FUELSWEEP_SAMPLE_IN)) {
         std::fprintf(stderr, "cannot read %s\n", FUELSWEEP_SAMPLE_IN);
         std::exit(1);
     }

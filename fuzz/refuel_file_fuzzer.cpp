@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fuzz_folder.h"
+#include "reading_warnings.h"
 #include "refuel_data.h"
 
 namespace {
@@ -34,6 +35,37 @@ std::string fileBytes(const std::uint8_t* data, std::size_t size)
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The warnings carry the operator's lines to the console: one line end
+// before each warning and no other, no control character that could steer a
+// terminal, and each line shown at most 40 characters and "...".
+void checkWarnings(const ReadingNotes& notes)
+{
+    if (notes.lineCount < 0 || notes.lineCount > kValueLineCount) abort();
+    int previous = 0;
+    for (const LineNotice& line : notes.lines) {
+        if (line.lineNumber <= previous || line.lineNumber > notes.lineCount) abort();
+        previous = line.lineNumber;
+    }
+    const std::string text = readingWarnings(notes);
+    std::size_t lineEnds = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') ++lineEnds;
+        if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) abort();
+    }
+    const std::size_t expected = notes.lines.size() + (notes.lineCount < kValueLineCount ? 1 : 0);
+    if (lineEnds != expected) abort();
+    // The longest warning: its fixed words, a line number, 40 characters and
+    // "...", and a value's text.
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start + 1);
+        if (end == std::string::npos) end = text.size();
+        if (end - start > 200) abort();
+        start = end;
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -43,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // In memory: a string never fails to be read.
     std::istringstream in(bytes);
     RefuelTable fromStream;
-    if (!readRefuelValues(in, fromStream)) abort();
+    ReadingNotes notesFromStream;
+    if (!readRefuelValues(in, fromStream, notesFromStream)) abort();
+    checkWarnings(notesFromStream);
 
     // From a real file, as the program reads it: the same ten values.
     const std::string path = fuzzFolder() + "/in.txt";
@@ -52,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     RefuelTable fromFile;
-    if (!readRefuelFile(fromFile, path.c_str())) abort();
+    ReadingNotes notesFromFile;
+    if (!readRefuelFile(fromFile, notesFromFile, path.c_str())) abort();
+    if (readingWarnings(notesFromFile) != readingWarnings(notesFromStream)) abort();
     for (std::size_t i = 0; i < fromFile.size(); ++i) {
         // NaN never comes out of a text: the reading knows no "nan".
         if (std::isnan(fromFile[i].reference) || std::isnan(fromFile[i].raw)) abort();

@@ -1,5 +1,6 @@
 #include "correction_sweep.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "number_text.h"
@@ -18,7 +19,8 @@ std::size_t formatTableRow(char* row, float correction, float mean)
     return static_cast<std::size_t>(out - row);
 }
 
-SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelTable& table, const char* path)
+SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelTable& table, const char* path,
+                                SweepProgress progress)
 {
     SweepOutcome outcome;
     // The platform's own line end in each row gives the bytes of a text-mode
@@ -32,10 +34,13 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     }
 
     long long committedBytes = 0;
+    float closestMagnitude = 0.0f;
+    const double range = static_cast<double>(parameters.end) - parameters.start;
     float correction = static_cast<float>(parameters.start);  // exact for every 16-bit value
     while (parameters.end >= correction) {
+        const float mean = meanDeviation(table, correction);
         char row[kMaxRowLength];
-        const std::size_t length = formatTableRow(row, correction, meanDeviation(table, correction));
+        const std::size_t length = formatTableRow(row, correction, mean);
         // One write per row: the row is in the file before the next is made.
         if (!writeTableBytes(out, row, length)) {
             outcome.end = SweepEnd::writeFailed;
@@ -47,6 +52,18 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         committedBytes += static_cast<long long>(length);
         ++outcome.rowsWritten;
         outcome.lastCorrection = correction;
+        // Strictly closer only, so that a tie keeps the first row; a NaN
+        // compares false and never counts.
+        const float magnitude = std::fabs(mean);
+        if (magnitude < closestMagnitude || (!outcome.closestRowFound && !std::isnan(magnitude))) {
+            outcome.closestRowFound = true;
+            outcome.closestCorrection = correction;
+            outcome.closestMean = mean;
+            closestMagnitude = magnitude;
+        }
+        if (progress != nullptr && outcome.rowsWritten % kRowsBetweenProgress == 0) {
+            progress((correction - parameters.start) / range);
+        }
 
         // Single precision: the correction runs through the values that
         // repeated float additions of the step give, not start + k * step.

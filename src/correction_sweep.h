@@ -23,6 +23,11 @@ struct SweepOutcome {
     SweepEnd end = SweepEnd::reachedEnd;
     long long rowsWritten = 0;
     float lastCorrection = 0.0f;  // correction of the last row written
+    // The first row whose mean is closest to zero; rows whose mean is NaN
+    // do not count.
+    bool closestRowFound = false;
+    float closestCorrection = 0.0f;
+    float closestMean = 0.0f;
     unsigned long error = 0;      // the system's code of a failed create or write (see table_file.h)
 };
 
@@ -33,8 +38,13 @@ std::size_t formatTableRow(char* row, float correction, float mean);
 // Room for the longest row: two number texts, a tab and a CR LF.
 constexpr std::size_t kMaxRowLength = 2 * kMaxNumberTextLength + 3;
 
+// Told now and then, every kRowsBetweenProgress rows, how much of the range
+// the sweep has done, from 0 to 1.
+using SweepProgress = void (*)(double shareDone);
+constexpr long long kRowsBetweenProgress = 1024;
+
 // Sweeps the correction from start to end in steps of step and writes a row
 // of out.txt for each value, flushing every row, so that the file on disk
 // always ends with a whole row.
 SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelTable& table,
-                                const char* path = "out.txt");
+                                const char* path = "out.txt", SweepProgress progress = nullptr);

@@ -12,7 +12,10 @@
 #include "number_text.h"
 #include "platform/console.h"
 #include "platform/table_file.h"
+#include "reading_warnings.h"
 #include "refuel_data.h"
+#include "sweep_answer.h"
+#include "sweep_progress.h"
 
 namespace {
 
@@ -70,6 +73,18 @@ int finish(const Cp1251Text<N>& text, int status = 0)
     return status;
 }
 
+// Ends a run whose table is written: its closing text, then the answer the
+// operator runs the program for, then the wait.
+template <std::size_t N>
+int finishWithAnswer(const Cp1251Text<N>& text, const SweepOutcome& outcome, const SweepParameters& parameters,
+                     const RefuelTable& table)
+{
+    say(text);
+    writeConsole(sweepAnswer(outcome, parameters, table));
+    waitForKey();
+    return 0;
+}
+
 // Why out.txt failed, in the operator's terms where the cause is one they
 // meet; any other cause in the system's own words and its error code.
 void sayReason(unsigned long error)
@@ -91,13 +106,14 @@ void sayReason(unsigned long error)
     writeConsole(std::to_string(error) + ")");
 }
 
-// Tells the operator how a sweep that did not reach the end of its range ended.
-int reportEarlyEnd(const SweepOutcome& outcome)
+// Tells the operator how a sweep that did not reach the end of its range
+// ended. A stalled step still leaves a table worth its answer.
+int reportEarlyEnd(const SweepOutcome& outcome, const SweepParameters& parameters, const RefuelTable& table)
 {
     if (outcome.end == SweepEnd::stepTooSmall) {
         say(kStepTooSmallBefore);
         writeConsole(fToStrWithComma(outcome.lastCorrection));
-        return finish(kStepTooSmallAfter);
+        return finishWithAnswer(kStepTooSmallAfter, outcome, parameters, table);
     }
     writeConsole(outcome.end == SweepEnd::cannotCreate ? kCannotCreateTable.view() : kTableWriteFailed.view());
     sayReason(outcome.error);
@@ -138,10 +154,12 @@ int main()
 
     say(kReadingStarted);
     RefuelTable table;
-    if (!readRefuelFile(table)) return finish(kDataFileMissing);
+    ReadingNotes notes;
+    if (!readRefuelFile(table, notes)) return finish(kDataFileMissing);
     say(kReadingFinished);
+    writeConsole(readingWarnings(notes));
 
-    const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName);
-    if (outcome.end != SweepEnd::reachedEnd) return reportEarlyEnd(outcome);
-    return finish(kSweepFinished);
+    const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
+    if (outcome.end != SweepEnd::reachedEnd) return reportEarlyEnd(outcome, parameters, table);
+    return finishWithAnswer(kSweepFinished, outcome, parameters, table);
 }

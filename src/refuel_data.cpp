@@ -1,8 +1,13 @@
 #include "refuel_data.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "cp1251_text.h"
 #include "platform/text_to_number.h"
 
 namespace {
@@ -17,10 +22,6 @@ enum class TextEncoding { singleByte, utf16LittleEndian, utf16BigEndian };
 constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
 constexpr unsigned char kUtf16LittleEndianMark[] = {0xFF, 0xFE};
 constexpr unsigned char kUtf16BigEndianMark[] = {0xFE, 0xFF};
-
-// Where a UTF-16 character beyond ASCII stands in the line: a byte that no
-// number can contain, so that it ends a number as in a single-byte file.
-constexpr char kCharacterBeyondAscii = '?';
 
 // Consumes the mark when the stream starts with it; otherwise gives the bytes
 // it looked at back to the first line.
@@ -46,57 +47,89 @@ TextEncoding readByteOrderMark(std::istream& in)
     return TextEncoding::singleByte;
 }
 
-// One line of UTF-16 text, as the single-byte line it stands for: it ends at
-// a line feed, which is consumed, or at the end of the file, which sets eof
-// as std::getline does. Half a character at the end of a cut file is dropped.
-void getUtf16Line(std::istream& in, std::string& line, bool bigEndian)
+// One line of UTF-16 text as Windows-1251 text: it ends at a line feed,
+// which is consumed, or at the end of the file, which sets eof as
+// std::getline does. A character the code page lacks becomes '?', a byte that
+// no number contains, so numbers end where they end in a single-byte file.
+// Half a character at the end of a cut file is dropped. Returns whether there
+// was a line: a character or a line end.
+bool getUtf16Line(std::istream& in, std::string& line, bool bigEndian)
 {
     line.clear();
-    for (;;) {
+    for (bool any = false;; any = true) {
         const int first = in.get();
-        if (first == std::char_traits<char>::eof()) return;
+        if (first == std::char_traits<char>::eof()) return any;
         const int second = in.get();
-        if (second == std::char_traits<char>::eof()) return;
+        if (second == std::char_traits<char>::eof()) return any;
         const unsigned unit = bigEndian ? static_cast<unsigned>(first << 8 | second)
                                         : static_cast<unsigned>(second << 8 | first);
-        if (unit == '\n') return;
-        line += unit < 0x80 ? static_cast<char>(unit) : kCharacterBeyondAscii;
+        if (unit == '\n') return true;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) continue;  // the second half of a pair: one '?' stands for both
+        const unsigned char byte = cp1251Byte(unit);
+        line += byte != 0 || unit == 0 ? static_cast<char>(byte) : '?';
     }
 }
 
-void getLine(std::istream& in, std::string& line, TextEncoding encoding)
+bool getLine(std::istream& in, std::string& line, TextEncoding encoding)
 {
-    if (encoding == TextEncoding::singleByte) {
-        std::getline(in, line);
-    } else {
-        getUtf16Line(in, line, encoding == TextEncoding::utf16BigEndian);
+    if (encoding == TextEncoding::singleByte) return static_cast<bool>(std::getline(in, line));
+    return getUtf16Line(in, line, encoding == TextEncoding::utf16BigEndian);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Notes the line when its value is not plainly its one number.
+void noteLine(const std::string& line, int lineNumber, float value, ReadingNotes& notes)
+{
+    const std::size_t firstNonBlank = line.find_first_not_of(" \t\r");
+    if (firstNonBlank == std::string::npos) {
+        notes.lines.push_back({lineNumber, line, value, true, false});
+        return;
     }
+    const std::size_t numberEnd = readNumberWithComma(line).end;
+    const std::size_t restStart = numberEnd != 0 ? numberEnd : firstNonBlank;
+    const std::string_view rest = std::string_view(line).substr(restStart);
+    const bool onlyTheNumber = numberEnd != 0 && std::all_of(rest.begin(), rest.end(), isBlank);
+    if (onlyTheNumber && std::isfinite(value)) return;
+
+    std::string text = line;
+    if (!text.empty() && text.back() == '\r') text.pop_back();  // the CR of a CR LF line end
+    const bool pointInsteadOfComma = rest.size() >= 2 && rest[0] == '.' && isDigit(rest[1]);
+    notes.lines.push_back({lineNumber, std::move(text), value, false, pointInsteadOfComma});
 }
 
 // One group of five values. The end-of-file test comes before every read, so
 // a file that ends inside a group stops it; a read that meets the end before
 // any character still stores 0 for its place.
-void readGroup(std::istream& in, TextEncoding encoding, RefuelTable& table, float RefuelPair::*field)
+void readGroup(std::istream& in, TextEncoding encoding, RefuelTable& table, float RefuelPair::*field,
+               ReadingNotes& notes)
 {
     std::string line;
     for (std::size_t i = 0; i < table.size() && !in.eof() && !in.bad(); ++i) {
-        getLine(in, line, encoding);
-        table[i].*field = static_cast<float>(textToDoubleWithComma(line));
+        const bool wasLine = getLine(in, line, encoding);
+        const auto value = static_cast<float>(textToDoubleWithComma(line));  // double, then rounded to single
+        table[i].*field = value;
+        if (!wasLine) continue;  // the end of the file, not a line
+        ++notes.lineCount;
+        noteLine(line, notes.lineCount, value, notes);
     }
 }
 
 }  // namespace
 
-bool readRefuelValues(std::istream& in, RefuelTable& table)
+bool readRefuelValues(std::istream& in, RefuelTable& table, ReadingNotes& notes)
 {
     table = RefuelTable{};
+    notes = ReadingNotes{};
     const TextEncoding encoding = readByteOrderMark(in);
-    readGroup(in, encoding, table, &RefuelPair::reference);
-    readGroup(in, encoding, table, &RefuelPair::raw);
+    readGroup(in, encoding, table, &RefuelPair::reference, notes);
+    readGroup(in, encoding, table, &RefuelPair::raw, notes);
     return !in.bad();
 }
 
-bool readRefuelFile(RefuelTable& table, const char* path)
+bool readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path)
 {
     // A UTF-16 file is read as bytes: in the text mode of Windows a byte 0x1A
     // inside a character would end it. Single-byte text is read in text mode,
@@ -111,7 +144,7 @@ bool readRefuelFile(RefuelTable& table, const char* path)
         in.open(path);
         if (!in.is_open()) return false;
     }
-    const bool read = readRefuelValues(in, table);
+    const bool read = readRefuelValues(in, table, notes);
     in.close();
     return read;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <istream>
+#include <string>
+#include <vector>
 
 constexpr int kRefuelCount = 5;
 
@@ -13,6 +15,25 @@ struct RefuelPair {
 // The five refuellings in the order of in.txt.
 using RefuelTable = std::array<RefuelPair, kRefuelCount>;
 
+constexpr int kValueLineCount = 2 * kRefuelCount;
+
+// A line of in.txt whose value the operator should check: it is not plainly
+// one number (text after it, no number at all, nothing but blanks), or its
+// number is beyond single precision.
+struct LineNotice {
+    int lineNumber = 0;  // 1 to 10
+    std::string text;    // the line without its line end; UTF-16 lines in Windows-1251
+    float value = 0.0f;  // what the line was read as
+    bool blank = false;  // empty, or only blanks
+    bool pointInsteadOfComma = false;  // the text after the number starts with a point and a digit
+};
+
+// What the reading noticed, for the operator.
+struct ReadingNotes {
+    std::vector<LineNotice> lines;  // in line order
+    int lineCount = 0;              // lines of the file, counted up to 10
+};
+
 // Reads the ten values of in.txt, one a line: lines 1 to 5 are the references
 // of refuellings 1 to 5, lines 6 to 10 their raw values; later lines are not
 // read. Numbers use the decimal comma. A file that ends early leaves the
@@ -22,8 +43,8 @@ using RefuelTable = std::array<RefuelPair, kRefuelCount>;
 //
 // Returns false when the file cannot be opened or read; the table is then
 // of no use.
-bool readRefuelFile(RefuelTable& table, const char* path = "in.txt");
+bool readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path = "in.txt");
 
 // The reading itself, on any stream: the same rules as readRefuelFile.
 // Returns false on a read error.
-bool readRefuelValues(std::istream& in, RefuelTable& table);
+bool readRefuelValues(std::istream& in, RefuelTable& table, ReadingNotes& notes);

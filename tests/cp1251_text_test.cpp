@@ -41,3 +41,26 @@ TEST(Cp1251Text, KeepsTheLengthOfTheText)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp1251Text, TheUpperHalfMatchesIconv)
+{
+    iconv_t converter = iconv_open("UTF-32LE", "CP1251");
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        char in[1] = {static_cast<char>(byte)};
+        unsigned char out[4] = {};
+        char* inPointer = in;
+        char* outPointer = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = 4;
+        const bool converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+        const char32_t expected = converted ? static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16) : 0;
+        EXPECT_EQ(static_cast<char32_t>(kCp1251UpperHalf[byte - 0x80]), expected) << "byte " << byte;
+        if (expected != 0) EXPECT_EQ(cp1251Byte(expected), byte);
+    }
+    iconv_close(converter);
+}
+
+}  // namespace

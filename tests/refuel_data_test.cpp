@@ -71,8 +71,9 @@ TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
     for (const FileCase& c : cases) {
         std::istringstream in(c.content);
         RefuelTable table;
+        ReadingNotes notes;
         table.fill(RefuelPair{-99, -99});
-        ASSERT_TRUE(readRefuelValues(in, table)) << c.name;
+        ASSERT_TRUE(readRefuelValues(in, table, notes)) << c.name;
         EXPECT_EQ(valuesOf(table), c.expected) << c.name;
     }
 }
@@ -104,7 +105,8 @@ TEST(RefuelData, ReadsUtf16TextAsTheSameSingleByteText)
         for (const bool bigEndian : {false, true}) {
             std::istringstream in(utf16(c.text, bigEndian));
             RefuelTable table;
-            ASSERT_TRUE(readRefuelValues(in, table)) << c.name;
+            ReadingNotes notes;
+            ASSERT_TRUE(readRefuelValues(in, table, notes)) << c.name;
             EXPECT_EQ(valuesOf(table), c.expected) << c.name << (bigEndian ? ", big-endian" : ", little-endian");
         }
     }
@@ -119,13 +121,15 @@ TEST(RefuelData, ACutUtf16FileKeepsItsWholeCharacters)
         bytes.pop_back();
         std::istringstream in(bytes);
         RefuelTable table;
-        ASSERT_TRUE(readRefuelValues(in, table));
+        ReadingNotes notes;
+        ASSERT_TRUE(readRefuelValues(in, table, notes));
         EXPECT_EQ(valuesOf(table), (Values{1, 2, 3, 4, 5, 6, 7, 0, 0, 0})) << (bigEndian ? "big-endian" : "little-endian");
     }
     // A mark and half a character: an empty file.
     std::istringstream in("\xFF\xFE" "1");
     RefuelTable table;
-    ASSERT_TRUE(readRefuelValues(in, table));
+    ReadingNotes notes;
+    ASSERT_TRUE(readRefuelValues(in, table, notes));
     EXPECT_EQ(valuesOf(table), Values{});
 }
 
@@ -137,9 +141,78 @@ TEST(RefuelData, WithoutAMarkNothingIsGuessed)
     for (const char c : std::string("12\n34\n5\n6\n7\n8\n9\n1\n2\n3\n")) bytes += std::string{c, '\0'};
     std::istringstream in(bytes);
     RefuelTable table;
-    ASSERT_TRUE(readRefuelValues(in, table));
+    ReadingNotes notes;
+    ASSERT_TRUE(readRefuelValues(in, table, notes));
     // After each line feed comes its NUL, at the start of the next line.
     EXPECT_EQ(valuesOf(table), (Values{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// ---------------------------------------------------------------------------
+// What the reading tells the operator about the lines it read.
+
+// A notice as "line:text=value", "line:blank" or with "(point)" when the
+// text after the number starts with a point and a digit.
+std::string describe(const ReadingNotes& notes)
+{
+    std::ostringstream out;
+    for (const LineNotice& line : notes.lines) {
+        out << line.lineNumber << ':';
+        if (line.blank) {
+            out << "blank ";
+            continue;
+        }
+        out << line.text << '=' << line.value << (line.pointInsteadOfComma ? "(point)" : "") << ' ';
+    }
+    out << "lines " << notes.lineCount;
+    return out.str();
+}
+
+TEST(ReadingNotes, NameEachLineWhoseValueIsNotPlainlyItsNumber)
+{
+    struct NotesCase {
+        const char* name;
+        std::string content;
+        std::string expected;
+    };
+    const NotesCase cases[] = {
+        {"clean lines, with blanks, a tab and CR around the numbers", "1\n 2\n3 \n\t4\t\n5\r\n-6,5\n+7e1\n8,\n,9\n10",
+         "lines 10"},
+        {"decimal points", "412.50\n389.20\n1\n1\n1\n1\n1\n1\n1\n1\n",
+         "1:412.50=412(point) 2:389.20=389(point) lines 10"},
+        {"a point without a digit after it is only text", "5.\n5.x\n1\n1\n1\n1\n1\n1\n1\n1\n", "1:5.=5 2:5.x=5 lines 10"},
+        {"two columns pasted from Excel", "412,50\t408,94\r\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
+         "1:412,50\t408,94=412.5 lines 10"},
+        {"a blank middle line and a line of blanks", "1\n\n3\n \t\r\n5\n6\n7\n8\n9\n10\n", "2:blank 4:blank lines 10"},
+        {"text instead of a number", "1\nлитры\n-\n1\n1\n1\n1\n1\n1\n1\n", "2:литры=0 3:-=0 lines 10"},
+        {"nine lines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n", "lines 9"},
+        {"nine lines, the last without a line end", "1\n2\n3\n4\n5\n6\n7\n8\n9", "lines 9"},
+        {"an empty file", "", "lines 0"},
+        {"a single line end", "\n", "1:blank lines 1"},
+        {"beyond single precision", "1e39\n-1e39\n1e-50\n1\n1\n1\n1\n1\n1\n1\n", "1:1e39=inf 2:-1e39=-inf lines 10"},
+        {"lines after the tenth are not read", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\nx\n", "lines 10"},
+        {"a long line of blanks and a number", std::string(600, ' ') + "2\n1\n1\n1\n1\n1\n1\n1\n1\n1\n", "lines 10"},
+    };
+    for (const NotesCase& c : cases) {
+        std::istringstream in(c.content);
+        RefuelTable table;
+        ReadingNotes notes;
+        ASSERT_TRUE(readRefuelValues(in, table, notes)) << c.name;
+        EXPECT_EQ(describe(notes), c.expected) << c.name;
+    }
+}
+
+TEST(ReadingNotes, Utf16LinesAreKeptInWindows1251)
+{
+    for (const bool bigEndian : {false, true}) {
+        std::istringstream in(utf16(u"12.5 литра\r\n2\u20AC\n\U0001F600\n1\n1\n1\n1\n1\n1\n1\n", bigEndian));
+        RefuelTable table;
+        ReadingNotes notes;
+        ASSERT_TRUE(readRefuelValues(in, table, notes));
+        // The euro sign has a byte in Windows-1251 (0x88); an emoji has not
+        // and stands as one '?'.
+        EXPECT_EQ(describe(notes), "1:12.5 \xEB\xE8\xF2\xF0\xE0=12(point) 2:2\x88=2 3:?=0 lines 10")
+            << (bigEndian ? "big-endian" : "little-endian");
+    }
 }
 
 class RefuelFile : public ScratchFolderTest {
@@ -151,7 +224,8 @@ TEST_F(RefuelFile, ReadsAFile)
 {
     std::ofstream(path(), std::ios::binary) << kTenLines;
     RefuelTable table;
-    ASSERT_TRUE(readRefuelFile(table, path().c_str()));
+    ReadingNotes notes;
+    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
     EXPECT_EQ(valuesOf(table), kTenValues);
 }
 
@@ -162,21 +236,24 @@ TEST_F(RefuelFile, ReadsAUtf16FileByteForByte)
     const std::string bytes = utf16(u"50 \u1A31\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", false);
     std::ofstream(path(), std::ios::binary) << bytes;
     RefuelTable table;
-    ASSERT_TRUE(readRefuelFile(table, path().c_str()));
+    ReadingNotes notes;
+    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
     EXPECT_EQ(valuesOf(table), kTenValues);
 }
 
 TEST_F(RefuelFile, AMissingFileIsReported)
 {
     RefuelTable table;
-    EXPECT_FALSE(readRefuelFile(table, path().c_str()));
+    ReadingNotes notes;
+    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
 }
 
 TEST_F(RefuelFile, AFolderOfThatNameIsReportedNotReadAsZeros)
 {
     std::filesystem::create_directory(path());
     RefuelTable table;
-    EXPECT_FALSE(readRefuelFile(table, path().c_str()));
+    ReadingNotes notes;
+    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
 }
 
 #ifndef _WIN32
@@ -186,7 +263,8 @@ TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
     std::ofstream(path(), std::ios::binary) << kTenLines;
     std::filesystem::permissions(path(), std::filesystem::perms::none);
     RefuelTable table;
-    EXPECT_FALSE(readRefuelFile(table, path().c_str()));
+    ReadingNotes notes;
+    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
 }
 #endif
 

@@ -9,8 +9,18 @@
 void selectRussianLocale();
 
 // Writes a Windows-1251 text to standard output, in the character set that
-// the console shows, and sends it out at once.
+// the console shows, and sends it out at once. A status line on the screen
+// is wiped first.
 void writeConsole(std::string_view cp1251Text);
+
+// Whether standard output is an interactive console (a console window, a
+// terminal) rather than a file or a pipe.
+bool consoleIsInteractive();
+
+// Shows a short text on a line of its own below the last text, or rewrites
+// the one shown before (the progress of a long sweep). Only for an
+// interactive console: it leaves carriage returns and blanks behind.
+void showStatusLine(std::string_view cp1251Text);
 
 // Shows a prompt and waits until the operator presses a key. On closed or
 // exhausted input it returns at once.

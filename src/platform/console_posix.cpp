@@ -18,6 +18,7 @@
 
 #include "cp1251_text.h"
 #include "platform/console.h"
+#include "platform/console_device.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void selectRussianLocale()
     setlocale(LC_ALL, "ru_RU.CP1251");
 }
 
-void writeConsole(std::string_view cp1251Text)
+void writeToConsole(std::string_view cp1251Text)
 {
     const iconv_t converter = consoleConverter();
     if (converter == reinterpret_cast<iconv_t>(-1)) {
@@ -159,6 +160,8 @@ void writeConsole(std::string_view cp1251Text)
     }
     std::fflush(stdout);
 }
+
+bool consoleIsInteractive() { return isatty(STDOUT_FILENO) == 1; }
 
 void waitForKey()
 {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/console_device.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void selectRussianLocale()
     std::setlocale(LC_ALL, "Russian");
 }
 
-void writeConsole(std::string_view cp1251Text)
+void writeToConsole(std::string_view cp1251Text)
 {
     if (const HANDLE console = consoleOutput()) {
         // Anything still in the C library's buffer goes first, in order.
@@ -71,6 +72,8 @@ void writeConsole(std::string_view cp1251Text)
     std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout);
     std::fflush(stdout);
 }
+
+bool consoleIsInteractive() { return consoleOutput() != nullptr; }
 
 void waitForKey()
 {

@@ -43,7 +43,9 @@ bool isTooLarge(std::string_view integerDigits, std::string_view fractionDigits,
 
 }  // namespace
 
-double textToDoubleWithComma(std::string_view text)
+double textToDoubleWithComma(std::string_view text) { return readNumberWithComma(text).value; }
+
+NumberPrefix readNumberWithComma(std::string_view text)
 {
     std::size_t pos = 0;
     while (pos < text.size() && isSpace(text[pos])) ++pos;
@@ -67,7 +69,7 @@ double textToDoubleWithComma(std::string_view text)
             pos = fractionEnd;
         }
     }
-    if (integerDigits.empty() && fractionDigits.empty()) return 0.0;
+    if (integerDigits.empty() && fractionDigits.empty()) return {0.0, 0};
 
     // An exponent counts only when a digit follows "e" and its sign.
     std::string_view exponentText;
@@ -75,7 +77,10 @@ double textToDoubleWithComma(std::string_view text)
         std::size_t digitsStart = pos + 1;
         if (digitsStart < text.size() && (text[digitsStart] == '+' || text[digitsStart] == '-')) ++digitsStart;
         const std::size_t exponentEnd = skipDigits(text, digitsStart);
-        if (exponentEnd > digitsStart) exponentText = text.substr(pos + 1, exponentEnd - pos - 1);
+        if (exponentEnd > digitsStart) {
+            exponentText = text.substr(pos + 1, exponentEnd - pos - 1);
+            pos = exponentEnd;
+        }
     }
 
     // std::from_chars does the exact conversion; it takes a point, and no
@@ -94,5 +99,5 @@ double textToDoubleWithComma(std::string_view text)
         // infinity for a number too large and zero for one too small.
         value = isTooLarge(integerDigits, fractionDigits, exponentText) ? std::numeric_limits<double>::infinity() : 0.0;
     }
-    return negative ? -value : value;
+    return {negative ? -value : value, pos};
 }

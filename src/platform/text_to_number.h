@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // Converts the number at the start of a line of in.txt, written with a decimal
@@ -12,3 +13,11 @@
 // The result is the same on every machine: it does not depend on which locales
 // are installed or selected.
 double textToDoubleWithComma(std::string_view text);
+
+// The same reading, and where the number ends: `end` is the position just
+// after its last character, or 0 when the text does not start with a number.
+struct NumberPrefix {
+    double value = 0.0;
+    std::size_t end = 0;
+};
+NumberPrefix readNumberWithComma(std::string_view text);

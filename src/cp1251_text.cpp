@@ -1,0 +1,78 @@
+#include "cp1251_text.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The characters of a line when it is UTF-8 with at least one character
+// beyond ASCII; nothing when it is not (a Windows-1251 line with Russian
+// letters practically never is valid UTF-8).
+std::optional<std::vector<char32_t>> decodeUtf8(std::string_view line)
+{
+    std::vector<char32_t> characters;
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        std::size_t length = 1;
+        char32_t codePoint = lead;
+        char32_t smallest = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            codePoint = lead & 0x1Fu;
+            smallest = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            codePoint = lead & 0x0Fu;
+            smallest = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            codePoint = lead & 0x07u;
+            smallest = 0x10000;
+        } else if (lead >= 0x80) {
+            return std::nullopt;
+        }
+        if (i + length > line.size()) return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(line[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            codePoint = (codePoint << 6) | (next & 0x3Fu);
+        }
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        beyondAscii = beyondAscii || length > 1;
+        characters.push_back(codePoint);
+        i += length;
+    }
+    if (!beyondAscii) return std::nullopt;
+    return characters;
+}
+
+bool isControl(char32_t c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
+
+}  // namespace
+
+std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacters)
+{
+    std::string shown;
+    std::size_t count = 0;
+    auto add = [&](unsigned char byte) {
+        ++count;
+        if (count <= maxCharacters) shown += static_cast<char>(byte);
+    };
+    if (const auto characters = decodeUtf8(line)) {
+        for (const char32_t c : *characters) {
+            const unsigned char byte = cp1251Byte(c);
+            add(isControl(c) || byte == 0 ? '?' : byte);
+        }
+    } else {
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            const bool hasCharacter = byte < 0x80 || kCp1251UpperHalf[byte - 0x80] != 0;
+            add(isControl(byte) || !hasCharacter ? '?' : byte);
+        }
+    }
+    if (count > maxCharacters) shown += "...";
+    return shown;
+}

@@ -1,0 +1,43 @@
+// The status line: a line of its own below the last text, rewritten in place
+// with a carriage return, and wiped (carriage return, blanks, carriage
+// return) before the next text. Every text that can follow it begins with a
+// line end; the wiped line takes the place of that line end, so the screen
+// ends up exactly as if the status line had never been there.
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/console_device.h"
+
+namespace {
+
+bool statusLineShown = false;
+std::size_t statusLineLength = 0;
+
+}  // namespace
+
+void showStatusLine(std::string_view cp1251Text)
+{
+    std::string line(statusLineShown ? "\r" : "\n");
+    line += cp1251Text;
+    // Blanks over what a longer text before left.
+    if (cp1251Text.size() < statusLineLength) line.append(statusLineLength - cp1251Text.size(), ' ');
+    statusLineLength = std::max(statusLineLength, cp1251Text.size());
+    statusLineShown = true;
+    writeToConsole(line);
+}
+
+void writeConsole(std::string_view cp1251Text)
+{
+    if (statusLineShown) {
+        std::string wipe(statusLineLength + 2, ' ');
+        wipe.front() = '\r';
+        wipe.back() = '\r';
+        writeToConsole(wipe);
+        statusLineShown = false;
+        statusLineLength = 0;
+        if (cp1251Text.starts_with('\n')) cp1251Text.remove_prefix(1);
+    }
+    writeToConsole(cp1251Text);
+}

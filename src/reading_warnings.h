@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+#include "refuel_data.h"
+
+// The warnings about in.txt that the console shows after the reading, in
+// Windows-1251: one for each line whose value is not plainly its number, in
+// line order, then one for a file of fewer than ten lines. Each begins with a
+// line end; an empty text when there is nothing to say.
+std::string readingWarnings(const ReadingNotes& notes);

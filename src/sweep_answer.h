@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "correction_sweep.h"
+#include "refuel_data.h"
+
+// The correction at which the mean difference is zero, by the formula of the
+// sweep solved for it: with sr and sw the sums of the references and of the
+// raw values, (sr - sw) * 100 / sw.
+struct ZeroCorrection {
+    bool dependsOnCorrection = true;  // false when the raw values sum to 0
+    float value = 0.0f;               // may be infinite or NaN
+};
+ZeroCorrection zeroMeanCorrection(const RefuelTable& table);
+
+// What the operator runs the program for, in Windows-1251 lines that each end
+// with a line end: the row of the table whose mean is closest to zero, the
+// correction that gives a mean of zero, and a warning when the table has more
+// rows than Excel opens. For a sweep that wrote its rows to the end (or until
+// the step stalled).
+std::string sweepAnswer(const SweepOutcome& outcome, const SweepParameters& parameters, const RefuelTable& table);

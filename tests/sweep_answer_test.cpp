@@ -1,0 +1,88 @@
+#include "sweep_answer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "cp1251_text.h"
+
+namespace {
+
+// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9. The mean
+// difference is zero where the raw values corrected by x % sum to the
+// references: 150 = 148.5... * (1 + x / 100), x = 1.0101022... with the
+// single-precision raw values summed in double.
+const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, {10, 9.9f}}};
+
+SweepOutcome finishedWith(long long rows, float closestCorrection, float closestMean)
+{
+    SweepOutcome outcome;
+    outcome.rowsWritten = rows;
+    outcome.closestRowFound = true;
+    outcome.closestCorrection = closestCorrection;
+    outcome.closestMean = closestMean;
+    return outcome;
+}
+
+TEST(ZeroMeanCorrection, SolvesTheMeanForZero)
+{
+    const ZeroCorrection zero = zeroMeanCorrection(kFuel);
+    EXPECT_TRUE(zero.dependsOnCorrection);
+    EXPECT_EQ(zero.value, 1.01010227203369140625f);
+
+    const RefuelTable noRaw = {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}};
+    EXPECT_FALSE(zeroMeanCorrection(noRaw).dependsOnCorrection);
+    const RefuelTable cancelling = {{{1, 5}, {1, -5}, {1, 0}, {1, 0}, {1, 0}}};
+    EXPECT_FALSE(zeroMeanCorrection(cancelling).dependsOnCorrection);
+}
+
+TEST(SweepAnswer, NamesTheClosestRowAndTheZeroCorrection)
+{
+    struct AnswerCase {
+        const char* name;
+        SweepParameters parameters;
+        SweepOutcome outcome;
+        std::string expected;
+    };
+    const AnswerCase cases[] = {
+        {"zero inside the range", {-2, 2, 1}, finishedWith(5, 1, 0.003f),
+         std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
+                            u8"средняя разность равна нулю при поправке 1,0101\n")
+                         .view())},
+        {"zero beyond the end", {-3, -1, 0.5f}, finishedWith(5, -1, 0.597f),
+         std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке -1,0000: 0,5970\n"
+                            u8"средняя разность равна нулю при поправке 1,0101, вне перебранного диапазона\n")
+                         .view())},
+        {"zero below the start", {2, 5, 1}, finishedWith(4, 2, -0.2939f),
+         std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 2,0000: -0,2939\n"
+                            u8"средняя разность равна нулю при поправке 1,0101, вне перебранного диапазона\n")
+                         .view())},
+        {"just as many rows as Excel opens", {-2, 2, 1}, finishedWith(1'048'576, 1, 0.003f),
+         std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
+                            u8"средняя разность равна нулю при поправке 1,0101\n")
+                         .view())},
+        {"one row more than Excel opens", {-2, 2, 1}, finishedWith(1'048'577, 1, 0.003f),
+         std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
+                            u8"средняя разность равна нулю при поправке 1,0101\n"
+                            u8"строк в таблице: 1048577, Excel откроет только первые 1048576\n")
+                         .view())},
+    };
+    for (const AnswerCase& c : cases) EXPECT_EQ(sweepAnswer(c.outcome, c.parameters, kFuel), c.expected) << c.name;
+}
+
+TEST(SweepAnswer, SaysLessWhenThereIsLessToSay)
+{
+    // Every mean NaN: no closest row. Raw values summing to zero: the mean
+    // does not depend on the correction.
+    const RefuelTable noRaw = {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}};
+    EXPECT_EQ(sweepAnswer(SweepOutcome{}, {0, 2, 1}, noRaw),
+              std::string(cp1251(u8"средняя разность от поправки не зависит\n").view()));
+    // A zero correction beyond single precision: no line for it.
+    const float huge = std::numeric_limits<float>::max();
+    const RefuelTable tiny = {{{huge, 1e-30f}, {huge, 0}, {0, 0}, {0, 0}, {0, 0}}};
+    EXPECT_EQ(sweepAnswer(SweepOutcome{}, {0, 2, 1}, tiny), "");
+}
+
+}  // namespace
