@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -58,7 +60,38 @@ const std::string kRangeRefused = kTwoQuestions + kStartNotBelowEnd + kPause;
 const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + kPause;
 const std::string kDataFileRefused = kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing + kPause;
 const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReadingStarted + kReadingFinished;
-const std::string kSweptToTheEnd = kUpToTheSweep + kSweepFinished + kPause;
+
+// The answer after a whole table: the row closest to zero, the correction
+// that gives a mean of zero, and a warning when Excel cannot open every row.
+std::string closestRow(const std::string& correction, const std::string& mean)
+{
+    return "средняя разность ближе всего к нулю при поправке " + correction + ": " + mean + "\n";
+}
+std::string zeroAt(const std::string& correction) { return "средняя разность равна нулю при поправке " + correction + "\n"; }
+std::string zeroOutside(const std::string& correction)
+{
+    return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n";
+}
+const std::string kZeroIndependent = "средняя разность от поправки не зависит\n";
+
+// The warnings about in.txt after the reading.
+std::string readAs(int line, const std::string& text, const std::string& value)
+{
+    return "\nвнимание: строка " + std::to_string(line) + " файла in.txt «" + text + "» прочитана как " + value;
+}
+const std::string kUseComma = " (в in.txt дробную часть отделяют запятой)";
+std::string blankLine(int line) { return "\nвнимание: строка " + std::to_string(line) + " файла in.txt пустая, прочитана как 0"; }
+std::string fewerLines(int count)
+{
+    return "\nвнимание: в файле in.txt строк меньше десяти (" + std::to_string(count) +
+           "), недостающие значения взяты равными 0";
+}
+
+// A run that swept to the end of its range, with these warnings and this answer.
+std::string sweptToTheEnd(const std::string& answer, const std::string& warnings = "")
+{
+    return kUpToTheSweep + warnings + kSweepFinished + answer + kPause;
+}
 
 // ---------------------------------------------------------------------------
 // Refuelling data and the tables they give.
@@ -68,6 +101,11 @@ const std::string kSweptToTheEnd = kUpToTheSweep + kSweepFinished + kPause;
 // texts show the single-precision results cut after four digits.
 const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
 const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
+// The mean is zero where the raw values, corrected, sum to the references:
+// 150 = 148.5 (1 + x / 100) with the raw values in single precision summed in
+// double, x = 1.0101022...
+const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAt("1,0101");
+const std::string kSweptFuelZeroToTwo = sweptToTheEnd(kFuelAnswerZeroToTwo);
 
 // References 5 10 20 40 80, raw values 160 320 640 1280 2560: every value a
 // multiple of 5 and of its own power of two, so a value read wrongly or not
@@ -78,6 +116,8 @@ const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000
 const std::string kPowersData = "5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
 const std::string kPowersAnswers = "-100\n0\n100\n";
 const std::string kPowersRows = "-100,0000\t31,0000\n0,0000\t-961,0000\n";
+// Zero at (155 - 4960) * 100 / 4960 = -96.875.
+const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-96,8750");
 
 std::string withCrLf(const std::string& text)
 {
@@ -122,7 +162,7 @@ void expectEnded(const RunResult& result, int status)
 // A run with this in.txt and these answers that sweeps to the end of its
 // range: status 0, the whole transcript, and out.txt with exactly these rows.
 void expectWholeTable(const std::string& data, const std::string& answers, const std::string& rows,
-                      const std::optional<std::string>& earlierOut = std::nullopt)
+                      const std::string& transcript, const std::optional<std::string>& earlierOut = std::nullopt)
 {
     WorkFolder folder;
     folder.writeFile("in.txt", data);
@@ -131,7 +171,7 @@ void expectWholeTable(const std::string& data, const std::string& answers, const
     const RunResult result = run(folder, answers);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptToTheEnd);
+    EXPECT_EQ(result.console, transcript);
     EXPECT_EQ(folder.readTable(), rows);
 }
 
@@ -230,7 +270,7 @@ TEST(RoadOfOneRun, AnswersZeroTwoOneGiveThreeRowsTheClosingTextAndStatusZero)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kSweptToTheEnd);
+        EXPECT_EQ(result.console, kSweptFuelZeroToTwo);
         EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
         // in.txt is only read.
         EXPECT_EQ(folder.readFile("in.txt"), kFuelData);
@@ -246,6 +286,7 @@ struct SweepCase {
     std::string answers;
     std::optional<std::string> earlierOut;
     std::string rows;
+    std::string answer;
 };
 
 // A failing case is shown by its name rather than its bytes.
@@ -256,7 +297,7 @@ class Sweep : public testing::TestWithParam<SweepCase> {};
 TEST_P(Sweep, WritesTheRowsOfTheRange)
 {
     const SweepCase& c = GetParam();
-    expectWholeTable(c.data, c.answers, c.rows, c.earlierOut);
+    expectWholeTable(c.data, c.answers, c.rows, sweptToTheEnd(c.answer), c.earlierOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,23 +316,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "0,6000\t-0,06000\n"
                   "0,7000\t-0,07000\n"
                   "0,8000\t-0,08000\n"
-                  "0,9000\t-0,09000\n"},
+                  "0,9000\t-0,09000\n",
+                  closestRow("0,0000", "0,0000") + zeroAt("0,0000")},
         SweepCase{"FuelDataFromMinusTwoToTwo", kFuelData, "-2\n2\n1\n", {},
                   "-2,0000\t0,8940\n"
                   "-1,0000\t0,5970\n"
                   "0,0000\t0,3000\n"
                   "1,0000\t0,003000\n"
-                  "2,0000\t-0,2939\n"},
+                  "2,0000\t-0,2939\n",
+                  closestRow("1,0000", "0,003000") + zeroAt("1,0101")},
         SweepCase{"FuelDataFromMinusThreeToMinusOneByHalves", kFuelData, "-3\n-1\n0.5\n", {},
                   "-3,0000\t1,1910\n"
                   "-2,5000\t1,0425\n"
                   "-2,0000\t0,8940\n"
                   "-1,5000\t0,7455\n"
-                  "-1,0000\t0,5970\n"},
-        SweepCase{"StepLargerThanTheRangeGivesOneRow", kFuelData, "-2\n-1\n1.5\n", {}, "-2,0000\t0,8940\n"},
+                  "-1,0000\t0,5970\n",
+                  closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
+        SweepCase{"StepLargerThanTheRangeGivesOneRow", kFuelData, "-2\n-1\n1.5\n", {}, "-2,0000\t0,8940\n",
+                  closestRow("-2,0000", "0,8940") + zeroOutside("1,0101")},
         SweepCase{"StepEqualToTheRangeGivesTwoRows", kFuelData, "-2\n-1\n1\n", {},
-                  "-2,0000\t0,8940\n-1,0000\t0,5970\n"},
-        SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable, kFuelRowsZeroToTwo}),
+                  "-2,0000\t0,8940\n-1,0000\t0,5970\n", closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
+        SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable, kFuelRowsZeroToTwo,
+                  kFuelAnswerZeroToTwo},
+        // Means of 0.1 and -0.1: the first of two rows equally close wins.
+        SweepCase{"ATieKeepsTheFirstRow", "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n", "-1\n1\n2\n", {},
+                  "-1,0000\t0,1000\n1,0000\t-0,1000\n", closestRow("-1,0000", "0,1000") + zeroAt("0,0000")}),
     caseName<SweepCase>);
 
 // ---------------------------------------------------------------------------
@@ -385,35 +434,38 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
 
 // The fuel data from -3 up: 1.191 - 1.485 (x + 3).
 const std::string kFuelRowsMinusThreeToZero = "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n0,0000\t0,3000\n";
+const std::string kSweptFuelMinusThreeToZero = sweptToTheEnd(closestRow("0,0000", "0,3000") + zeroOutside("1,0101"));
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsoleReading,
     testing::Values(
         // A number ends where it cannot go on; the rest answers the next question.
-        ConsoleCase{"BothIntegersOnOneLine", "0 2\n1\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
-        ConsoleCase{"AllThreeAnswersOnOneLine", "0 2 1\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
-        ConsoleCase{"AnswersFromAFile", "0\n2\n1\n", InputKind::file, kSweptToTheEnd, kFuelRowsZeroToTwo},
+        ConsoleCase{"BothIntegersOnOneLine", "0 2\n1\n", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
+        ConsoleCase{"AllThreeAnswersOnOneLine", "0 2 1\n", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
+        ConsoleCase{"AnswersFromAFile", "0\n2\n1\n", InputKind::file, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
         // Letters give start 0 and fail the input: end keeps its preset 0.
         ConsoleCase{"LettersForStart", "abc\n5\n1\n", InputKind::pipe, kRangeRefused, std::nullopt},
         // 1,5 reads as 1: the comma ends the number.
-        ConsoleCase{"StepOneCommaFiveIsOne", "0\n2\n1,5\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
+        ConsoleCase{"StepOneCommaFiveIsOne", "0\n2\n1,5\n", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
         // 99999 is held at 32767 and fails the input: the step keeps its
         // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
         ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
-                    kSweptToTheEnd, "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
+                    sweptToTheEnd(closestRow("32766,0000", "-9731,2021") + zeroOutside("1,0101")),
+                    "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
         // A read at the end of the input keeps its preset: start 0 and end 0.
         ConsoleCase{"NoInputAtAll", "", InputKind::pipe, kRangeRefused, std::nullopt},
         ConsoleCase{"AnEmptyFile", "", InputKind::file, kRangeRefused, std::nullopt},
         ConsoleCase{"InputClosed", "", InputKind::closed, kRangeRefused, std::nullopt},
         ConsoleCase{"InputEndsAfterStartZero", "0\n", InputKind::pipe, kRangeRefused, std::nullopt},
         // start -3, then end keeps 0 and step keeps 1.
-        ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsMinusThreeToZero},
-        ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe, kSweptToTheEnd, kFuelRowsMinusThreeToZero},
-        ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe, kSweptToTheEnd,
+        ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe, kSweptFuelMinusThreeToZero, kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe, kSweptFuelMinusThreeToZero, kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
+                    sweptToTheEnd(closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
                     "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
-        ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
-        ConsoleCase{"InputEndsRightAfterStepInAFile", "0\n2\n1", InputKind::file, kSweptToTheEnd,
+        ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
+        ConsoleCase{"InputEndsRightAfterStepInAFile", "0\n2\n1", InputKind::file, kSweptFuelZeroToTwo,
                     kFuelRowsZeroToTwo}),
     caseName<ConsoleCase>);
 
@@ -427,7 +479,7 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     const RunResult result = run(folder, "-40000\n5\n0.5\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptToTheEnd);
+    EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "0,3000") + zeroOutside("1,0101")));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
@@ -447,6 +499,8 @@ struct DataFileCase {
     std::string name;
     std::string data;
     std::string rows;
+    std::string warnings = "";
+    std::string answer = kPowersAnswer;
 };
 
 // A failing case is shown by its name rather than its bytes.
@@ -457,7 +511,7 @@ class DataFile : public testing::TestWithParam<DataFileCase> {};
 TEST_P(DataFile, IsReadByTheFileRules)
 {
     const DataFileCase& c = GetParam();
-    expectWholeTable(c.data, kPowersAnswers, c.rows);
+    expectWholeTable(c.data, kPowersAnswers, c.rows, sweptToTheEnd(c.answer, c.warnings));
 }
 
 // kPowersData with its third line (the reference 20) replaced.
@@ -470,44 +524,66 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"NoLineEndAfterTheTenth", kPowersData.substr(0, kPowersData.size() - 1), kPowersRows},
         // Read with the point, 7,5 and 77,5 would make the references 154.
         DataFileCase{"DecimalCommasSignsBlanksExponentsAndTrailingWords",
-                     "7,5\n10\n20\n40\n77,5\n160,5\n  +320\n\t640\n1,28e3\n2559,5 литра\n", kPowersRows},
+                     "7,5\n10\n20\n40\n77,5\n160,5\n  +320\n\t640\n1,28e3\n2559,5 литра\n", kPowersRows,
+                     readAs(10, "2559,5 литра", "2559,5000")},
         // Raw 160 as -160: the raw values sum to 4640, (155 - 4640)/5 = -897.
         DataFileCase{"MinusSign", "5\n10\n20\n40\n80\n-160\n320\n640\n1280\n2560\n",
-                     "-100,0000\t31,0000\n0,0000\t-897,0000\n"},
+                     "-100,0000\t31,0000\n0,0000\t-897,0000\n", "",
+                     closestRow("-100,0000", "31,0000") + zeroAt("-96,6594")},
         // The point ends the number: 5.75 is 5.
-        DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows},
+        DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows,
+                     readAs(1, "5.75", "5,0000") + kUseComma},
         DataFileCase{"CrLfLineEnds", withCrLf(kPowersData), kPowersRows},
         // The blank line is the reference 10, read as 0; the lines after it
         // keep their places: 145/5 = 29, (145 - 4960)/5 = -963.
         DataFileCase{"BlankLineGivesZero", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n",
-                     "-100,0000\t29,0000\n0,0000\t-963,0000\n"},
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
+                     closestRow("-100,0000", "29,0000") + zeroAt("-97,0766")},
         DataFileCase{"BlankLineWithCrLfGivesZero", withCrLf("5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n"),
-                     "-100,0000\t29,0000\n0,0000\t-963,0000\n"},
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
+                     closestRow("-100,0000", "29,0000") + zeroAt("-97,0766")},
+        // Two columns pasted from Excel: the second is never read.
+        DataFileCase{"TwoColumnsFromExcel",
+                     "5\t160\r\n10\t320\r\n20\t640\r\n40\t1280\r\n80\t2560\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n",
+                     kPowersRows,
+                     readAs(1, "5\t160", "5,0000") + readAs(2, "10\t320", "10,0000") + readAs(3, "20\t640", "20,0000") +
+                         readAs(4, "40\t1280", "40,0000") + readAs(5, "80\t2560", "80,0000")},
         DataFileCase{"LinesAfterTheTenthAreIgnored", kPowersData + "1000\n2000\nлишнее\n", kPowersRows},
         // Raw values 160 and 320 only, the others 0: (155 - 480)/5 = -65.
         DataFileCase{"SevenLinesWithAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320\n",
-                     "-100,0000\t31,0000\n0,0000\t-65,0000\n"},
+                     "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083")},
         DataFileCase{"SevenLinesWithoutAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320",
-                     "-100,0000\t31,0000\n0,0000\t-65,0000\n"},
-        DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n"},
+                     "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083")},
+        // The fifth raw value is missing.
+        DataFileCase{"NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n",
+                     "-100,0000\t31,0000\n0,0000\t-449,0000\n", fewerLines(9),
+                     closestRow("-100,0000", "31,0000") + zeroAt("-93,5416")},
+        DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
+                     closestRow("-100,0000", "0,0000") + kZeroIndependent},
         // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
         DataFileCase{"UtfByteOrderMarkIsSkipped", "\xEF\xBB\xBF" + kPowersData, kPowersRows},
         DataFileCase{"LineOf499Characters", withThirdLine("20" + std::string(497, ' ')), kPowersRows},
         // Were only the first 499 characters taken and the rest of the file
         // lost, the references would sum to 35 and every raw value be 0.
-        DataFileCase{"LineOf100000Characters", withThirdLine("20 " + std::string(99'997, 'x')), kPowersRows},
+        DataFileCase{"LineOf100000Characters", withThirdLine("20 " + std::string(99'997, 'x')), kPowersRows,
+                     readAs(3, "20 " + std::string(37, 'x') + "...", "20,0000")},
         DataFileCase{"NumberOf100000Digits", withThirdLine(std::string(99'998, '0') + "20"), kPowersRows},
         // Notepad's and Excel's "Unicode" text: the same values as single-byte text.
         DataFileCase{"Utf16LittleEndianWithCrLf",
                      utf16(u"5\r\n10\r\n20\r\n40\r\n80\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n", false), kPowersRows},
         DataFileCase{"Utf16BigEndian", utf16(kPowersData16, true), kPowersRows},
         DataFileCase{"Utf16WithRussianWordsAndDecimalCommas",
-                     utf16(u"7,5\n10\n20\n40\n77,5\n160,5 л\n  +320\n\t640\n1,28e3\n2559,5 литра\n", false), kPowersRows},
+                     utf16(u"7,5\n10\n20\n40\n77,5\n160,5 л\n  +320\n\t640\n1,28e3\n2559,5 литра\n", false), kPowersRows,
+                     readAs(6, "160,5 л", "160,5000") + readAs(10, "2559,5 литра", "2559,5000")},
         // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
         // and 32, the rest 0: (155 - 192)/5 = -7.4.
         DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
-                     "-100,0000\t31,0000\n0,0000\t-7,4000\n"},
-        DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n"}),
+                     "-100,0000\t31,0000\n0,0000\t-7,4000\n", fewerLines(7),
+                     closestRow("0,0000", "-7,4000") + zeroAt("-19,2708")},
+        DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
+                     closestRow("-100,0000", "0,0000") + kZeroIndependent}),
     caseName<DataFileCase>);
 
 // ---------------------------------------------------------------------------
@@ -517,6 +593,7 @@ struct ExtremeCase {
     std::string name;
     std::string data;
     std::string row;
+    std::string afterReading;  // the warnings, the closing text and the answer
 };
 
 // A failing case is shown by its name rather than its bytes.
@@ -527,7 +604,7 @@ class ExtremeValues : public testing::TestWithParam<ExtremeCase> {};
 TEST_P(ExtremeValues, GiveTheirFullTextWithoutHarm)
 {
     const ExtremeCase& c = GetParam();
-    expectWholeTable(c.data, "0\n1\n5\n", c.row);
+    expectWholeTable(c.data, "0\n1\n5\n", c.row, kUpToTheSweep + c.afterReading + kPause);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -537,21 +614,32 @@ INSTANTIATE_TEST_SUITE_P(
         // of it rounds to the float 200000003009493243975337771008, written
         // with all its integer digits.
         ExtremeCase{"ReferenceOfTenToTheThirty", "1e30\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
-                    "0,0000\t200000003009493243975337771008,0000\n"},
+                    "0,0000\t200000003009493243975337771008,0000\n",
+                    kSweepFinished + closestRow("0,0000", "200000003009493243975337771008,0000") + kZeroIndependent},
         ExtremeCase{"RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
-                    "0,0000\t-200000003009493243975337771008,0000\n"},
+                    "0,0000\t-200000003009493243975337771008,0000\n",
+                    kSweepFinished + closestRow("0,0000", "-200000003009493243975337771008,0000") +
+                        zeroOutside("-100,0000")},
         // 1e400 is beyond double: an infinity.
-        ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n"},
-        ExtremeCase{"MinusTenToTheFourHundred", "-1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t-inf\n"},
+        ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
+                    readAs(1, "1e400", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent},
+        ExtremeCase{"MinusTenToTheFourHundred", "-1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t-inf\n",
+                    readAs(1, "-1e400", "-inf") + kSweepFinished + closestRow("0,0000", "-inf") + kZeroIndependent},
+        // Beyond single precision, not beyond double: a warning all the same.
+        ExtremeCase{"TenToTheThirtyNine", "1e39\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
+                    readAs(1, "1e39", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent},
         // inf - (inf + inf * 0 / 100): not a number.
-        ExtremeCase{"InfinityMinusInfinity", "1e400\n0\n0\n0\n0\n1e400\n0\n0\n0\n0\n", "0,0000\tnan\n"},
+        // No row has a mean, and the zero correction is no number: no answer.
+        ExtremeCase{"InfinityMinusInfinity", "1e400\n0\n0\n0\n0\n1e400\n0\n0\n0\n0\n", "0,0000\tnan\n",
+                    readAs(1, "1e400", "inf") + readAs(6, "1e400", "inf") + kSweepFinished},
         // Each 3.4e38 fits a float, their sum does not.
         ExtremeCase{"SumBeyondSinglePrecision", "3,4e38\n3,4e38\n3,4e38\n3,4e38\n3,4e38\n0\n0\n0\n0\n0\n",
-                    "0,0000\tinf\n"},
+                    "0,0000\tinf\n", kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent},
         // 7e-45 is the float 5 * 2^-149; its fifth is the smallest float,
         // 1.4012984...e-45: 44 zeros after the comma, then 1401.
         ExtremeCase{"SmallestFloat", "7e-45\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
-                    "0,0000\t0," + std::string(44, '0') + "1401\n"}),
+                    "0,0000\t0," + std::string(44, '0') + "1401\n",
+                    kSweepFinished + closestRow("0,0000", "0," + std::string(44, '0') + "1401") + kZeroIndependent}),
     caseName<ExtremeCase>);
 
 // ---------------------------------------------------------------------------
@@ -565,6 +653,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         std::string answers;
         std::string rows;
         const char* lastValue;
+        std::string answer;
     };
 
     // References 5 .. 80, raw values 0: the mean is 31 for every correction.
@@ -581,9 +670,10 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
     const Case cases[] = {
         // 0.00001 is below half a unit in the last place of 1000 (2^-14):
         // one row, 1000 - 1000 % of each raw value: (155 - 11 * 4960)/5 = -10881.
-        {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000"},
+        {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000",
+         closestRow("1000,0000", "-10881,0000") + zeroOutside("-96,8750")},
         {"1025 rows up to 16384", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n", "16383\n16385\n0.0007\n", rowsUpTo16384,
-         "16384,0000"},
+         "16384,0000", closestRow("16383,0000", "31,0000") + kZeroIndependent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -597,7 +687,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         EXPECT_EQ(result.console, kUpToTheSweep +
                                       "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
                                       "значение " +
-                                      c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + kPause);
+                                      c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + c.answer + kPause);
         EXPECT_EQ(folder.readTable(), c.rows);
     }
 }
@@ -732,7 +822,7 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
         folder.writeFile("in.txt", data);
         const RunResult result = run(folder, "0\n200\n1\n");
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kSweptToTheEnd);
+        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutside("-69,0000")));
         EXPECT_EQ(folder.readTable(), wholeTable);
     }
 
@@ -817,7 +907,7 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    const std::string expected = c.charset == "UTF-8" ? kSweptToTheEnd : convert(kSweptToTheEnd, "UTF-8", c.charset);
+    const std::string expected = c.charset == "UTF-8" ? kSweptFuelZeroToTwo : convert(kSweptFuelZeroToTwo, "UTF-8", c.charset);
     EXPECT_EQ(result.console, expected);
     // The table does not depend on the console.
     EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
@@ -842,3 +932,45 @@ INSTANTIATE_TEST_SUITE_P(
     caseName<CharsetCase>);
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The answer for tables longer than an Excel worksheet.
+
+TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
+{
+    struct Case {
+        const char* name;
+        std::string answers;
+        std::size_t rows;
+        bool tooManyForExcel;
+    };
+    // All ten values 10: the mean is -x/10, zero at 0, which both sweeps reach.
+    const Case cases[] = {
+        // -1 to 32767 by 2^-5, exact in single precision: 32768 * 32 + 1 rows.
+        {"one row more than Excel opens", "-1\n32767\n0.03125\n", 1'048'577, true},
+        // 0 to 1 by a step a little above 2^-20: exactly 2^20 rows (found
+        // with a separate float simulation of the sweep's additions).
+        {"exactly as many rows as Excel opens", "0\n1\n9.5367443e-07\n", 1'048'576, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        folder.writeFile("in.txt", "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n");
+        RunOptions options;
+        options.input = c.answers;
+        options.timeout = std::chrono::minutes(5);
+
+        const RunResult result = e2e::runProgram(folder, options);
+
+        expectEnded(result, 0);
+        std::ifstream table(folder.pathOf("out.txt"), std::ios::binary);
+        std::size_t rows = 0;
+        for (std::string row; std::getline(table, row);) ++rows;
+        EXPECT_EQ(rows, c.rows);
+        // The sweep runs for a while, yet the progress line never reaches a
+        // pipe: the console is exactly the transcript.
+        const std::string excel =
+            c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n" : "";
+        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAt("0,0000") + excel));
+    }
+}

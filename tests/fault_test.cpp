@@ -29,7 +29,14 @@ using e2e::WorkFolder;
 
 // References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9.
 const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
-const std::string kSweepFinished = "подсчёт завершила без видимых проблем\nДля продолжения нажмите любую клавишу . . . \n";
+const std::string kSweepFinished = "\nподсчёт завершила без видимых проблем\n";
+const std::string kPause = "Для продолжения нажмите любую клавишу . . . \n";
+
+// The run told of a whole table: its closing text, then the answer, then the wait.
+bool toldOfAWholeTable(const std::string& console)
+{
+    return console.find(kSweepFinished) != std::string::npos && console.ends_with(kPause);
+}
 
 RunResult run(const WorkFolder& folder, const std::string& answers, std::chrono::milliseconds timeout)
 {
@@ -70,7 +77,7 @@ std::string wholeTable(const std::string& data, const std::string& answers, std:
         *duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
     }
     EXPECT_TRUE(result.exited && result.exitStatus == 0) << e2e::describe(result);
-    EXPECT_TRUE(result.console.ends_with(kSweepFinished)) << result.console;
+    EXPECT_TRUE(toldOfAWholeTable(result.console)) << result.console;
     return folder.readFile("out.txt").value_or("");
 }
 
@@ -197,7 +204,7 @@ TEST(Faults, PeakMemoryDoesNotGrowWithTheRows)
         folder.writeFile("in.txt", kFuelData);
         const RunResult result = run(folder, sweep.answers, std::chrono::minutes(5));
         ASSERT_TRUE(result.exited && result.exitStatus == 0) << e2e::describe(result);
-        EXPECT_TRUE(result.console.ends_with(kSweepFinished)) << result.console;
+        EXPECT_TRUE(toldOfAWholeTable(result.console)) << result.console;
         sweep.peakKb = result.peakMemoryKb;
 
         // Count the rows as a stream: the test's own memory stays small, and

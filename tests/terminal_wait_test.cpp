@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -263,6 +264,91 @@ TEST(TerminalWait, HangupEndsTheWaitAndTheProgram)
     ASSERT_TRUE(status.has_value()) << "the program still waits on a terminal that is gone";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "wait status " << *status;
     EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
+}
+
+// ---------------------------------------------------------------------------
+// The progress of a long sweep on the terminal.
+
+// The screen that a terminal shows after these bytes: a carriage return
+// moves to the start of the line, a line feed to the next line, and every
+// character (UTF-8) overwrites the one under the cursor. Trailing blanks are
+// dropped, as nobody sees them.
+std::vector<std::string> finalScreen(const std::string& shown)
+{
+    std::vector<std::vector<std::string>> lines(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < shown.size();) {
+        const char c = shown[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\n') lines.emplace_back();
+            column = 0;
+            ++i;
+            continue;
+        }
+        std::size_t length = 1;
+        while (i + length < shown.size() && (static_cast<unsigned char>(shown[i + length]) & 0xC0) == 0x80) ++length;
+        std::vector<std::string>& line = lines.back();
+        if (line.size() <= column) line.resize(column + 1, " ");
+        line[column++] = shown.substr(i, length);
+        i += length;
+    }
+    std::vector<std::string> screen;
+    for (const std::vector<std::string>& characters : lines) {
+        std::string text;
+        for (const std::string& character : characters) text += character;
+        while (text.ends_with(' ')) text.pop_back();
+        screen.push_back(text);
+    }
+    return screen;
+}
+
+TEST(TerminalProgress, ALongSweepShowsItsShareDoneAndLeavesNoTrace)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(terminal.started());
+
+    // 4 million rows: several seconds.
+    terminal.type("-32768\n32767\n0.015625\n");
+    ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(300'000))) << terminal.shown();
+    terminal.type("x");
+    ASSERT_TRUE(terminal.endWithin(milliseconds(5000)).has_value());
+    terminal.readFor(milliseconds(50));
+
+    const std::string& shown = terminal.shown();
+    const std::size_t first = shown.find("\r\nподсчёт: ");
+    ASSERT_NE(first, std::string::npos) << "no progress shown";
+    // "подсчёт: N %" with N a whole percent below 100, rewritten in place.
+    const std::size_t digits = first + std::string("\r\nподсчёт: ").size();
+    const std::size_t percentSign = shown.find(" %", digits);
+    ASSERT_NE(percentSign, std::string::npos);
+    const int percent = std::stoi(shown.substr(digits, percentSign - digits));
+    EXPECT_GE(percent, 0);
+    EXPECT_LT(percent, 100);
+    EXPECT_NE(shown.find("\rподсчёт: ", digits), std::string::npos) << "the progress is not rewritten in place";
+
+    // On the screen, the closing text follows the reading's text on the very
+    // next line, as without the progress.
+    const std::vector<std::string> screen = finalScreen(shown);
+    const auto reading = std::find(screen.begin(), screen.end(), "чтение входного файла закончила");
+    ASSERT_NE(reading, screen.end()) << shown;
+    ASSERT_NE(reading + 1, screen.end());
+    EXPECT_EQ(*(reading + 1), "подсчёт завершила без видимых проблем");
+    for (const std::string& line : screen) EXPECT_EQ(line.find("подсчёт:"), std::string::npos) << line;
+}
+
+TEST(TerminalProgress, AShortSweepShowsNone)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(terminal.started());
+    terminal.type("0\n2\n1\n");
+    expectWaitingForAKey(terminal);
+    terminal.type("x");
+    ASSERT_TRUE(terminal.endWithin(milliseconds(5000)).has_value());
+    EXPECT_EQ(terminal.shown().find("подсчёт:"), std::string::npos) << terminal.shown();
 }
 
 }  // namespace
