@@ -1,7 +1,6 @@
 #include "sweep_progress.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "cp1251_text.h"
@@ -9,19 +8,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr auto kCounting = cp1251(u8"подсчёт: ");
-constexpr auto kShownAfter = std::chrono::seconds(1);
-constexpr auto kShownEvery = std::chrono::milliseconds(250);
+constexpr long long kShownAfterMilliseconds = 1000;
+constexpr long long kShownEveryMilliseconds = 250;
 
-Clock::time_point sweepStarted;
-Clock::time_point lastShown;
+long long sweepStarted = 0;
+long long lastShown = 0;
 
 void showSweepProgress(double shareDone)
 {
-    const Clock::time_point now = Clock::now();
-    if (now - sweepStarted < kShownAfter || now - lastShown < kShownEvery) return;
+    const long long now = steadyMilliseconds();
+    if (now - sweepStarted < kShownAfterMilliseconds || now - lastShown < kShownEveryMilliseconds) return;
     lastShown = now;
     // Whole percents, rounded down: 100 % only once the sweep is over.
     const int percent = static_cast<int>(std::clamp(shareDone * 100, 0.0, 99.0));
@@ -36,7 +33,7 @@ void showSweepProgress(double shareDone)
 SweepProgress sweepProgressForConsole()
 {
     if (!consoleIsInteractive()) return nullptr;
-    sweepStarted = Clock::now();
-    lastShown = Clock::time_point{};
+    sweepStarted = steadyMilliseconds();
+    lastShown = sweepStarted - kShownEveryMilliseconds;
     return showSweepProgress;
 }

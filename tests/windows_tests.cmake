@@ -62,9 +62,9 @@ endif()
 # differences (CR LF line ends, the interpreter's own pause prompt). Left out,
 # as they test Linux only: the terminal's character set from the locale
 # (Windows writes through the console's wide-character interface), the
-# pseudo-terminal wait, and the faults made with Linux resource limits and
+# pseudo-terminal wait and progress line, and the faults made with Linux resource limits and
 # signals.
 include(against_native_build.cmake)
 add_host_end_to_end_tests(end_to_end_under_wine
-  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtOnLinux*:Faults*")
+  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:TerminalProgress*:OutTxtOnLinux*:Faults*")
 add_native_table_comparison()

@@ -17,6 +17,11 @@ void writeConsole(std::string_view cp1251Text);
 // terminal) rather than a file or a pipe.
 bool consoleIsInteractive();
 
+// Milliseconds from some fixed moment, on a clock that only moves forward:
+// for timing the progress line. (The C++ library's steady clock would bring
+// the Windows thread library's clock functions into the .exe.)
+long long steadyMilliseconds();
+
 // Shows a short text on a line of its own below the last text, or rewrites
 // the one shown before (the progress of a long sweep). Only for an
 // interactive console: it leaves carriage returns and blanks behind.

@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <signal.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -159,6 +160,13 @@ void writeToConsole(std::string_view cp1251Text)
         writeConverted(converter, cp1251Text);
     }
     std::fflush(stdout);
+}
+
+long long steadyMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 bool consoleIsInteractive() { return isatty(STDOUT_FILENO) == 1; }

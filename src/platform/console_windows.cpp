@@ -73,6 +73,8 @@ void writeToConsole(std::string_view cp1251Text)
     std::fflush(stdout);
 }
 
+long long steadyMilliseconds() { return static_cast<long long>(GetTickCount64()); }
+
 bool consoleIsInteractive() { return consoleOutput() != nullptr; }
 
 void waitForKey()
