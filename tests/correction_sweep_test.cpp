@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/interruption.h"
 #include "platform/line_end.h"
 #include "platform/table_file.h"
 #include "scratch_folder.h"
@@ -128,6 +129,32 @@ TEST_F(Sweep, StopsWhenTheStepNoLongerMovesTheCorrection)
     EXPECT_EQ(outcome.lastCorrection, 2048.0f);
     const std::string rows = table();
     EXPECT_TRUE(rows.ends_with("\n2048,0000\t-204,8000\n")) << rows.substr(rows.size() - 60);
+}
+
+TEST_F(Sweep, StuckAtTheEndValueItselfHasReachedTheEnd)
+{
+    // At 16384 floats lie 2^-9 apart: the step 2^-10 is a tie there and
+    // rounds back to 16384, the end of the range. Below it each step moves.
+    const SweepOutcome outcome = sweep(16383, 16384, 0.0009765625f, kAllTens);
+    EXPECT_EQ(outcome.end, SweepEnd::reachedEnd);
+    EXPECT_EQ(outcome.rowsWritten, 1025);
+    EXPECT_EQ(outcome.lastCorrection, 16384.0f);
+}
+
+TEST_F(Sweep, AnInterruptionRequestEndsItBeforeTheNextRow)
+{
+    // Noted before the first row: out.txt is created and stays empty.
+    for (const Interruption request : {Interruption::byOperator, Interruption::byClosing}) {
+        requestInterruption(request);
+        const SweepOutcome outcome = sweep(0, 2, 1.0f, kAllTens);
+        EXPECT_EQ(takeInterruptionRequest(), request);
+        EXPECT_EQ(outcome.end, SweepEnd::interrupted);
+        EXPECT_EQ(outcome.rowsWritten, 0);
+        EXPECT_EQ(table(), "");
+    }
+    // Without a request the same sweep writes its three rows.
+    EXPECT_EQ(sweep(0, 2, 1.0f, kAllTens).end, SweepEnd::reachedEnd);
+    EXPECT_EQ(table(), "0,0000\t0,0000\n1,0000\t-0,1000\n2,0000\t-0,2000\n");
 }
 
 TEST_F(Sweep, ReportsATableThatCannotBeCreated)

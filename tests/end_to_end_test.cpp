@@ -59,6 +59,13 @@ const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + k
 const std::string kDataFileRefused = kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing + kPause;
 const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReadingStarted + kReadingFinished;
 const std::string kSweptToTheEnd = kUpToTheSweep + kSweepFinished + kPause;
+// The same after the console input failed: a line before text 11 names the
+// sweep taken, "от S до E с шагом STEP".
+std::string sweptToTheEndWarned(const std::string& sweep)
+{
+    return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + sweep + "\n" +
+           kReadingStarted + kReadingFinished + kSweepFinished + kPause;
+}
 
 // ---------------------------------------------------------------------------
 // Refuelling data and the tables they give.
@@ -400,16 +407,18 @@ INSTANTIATE_TEST_SUITE_P(
         // 99999 is held at 32767 and fails the input: the step keeps its
         // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
         ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
-                    kSweptToTheEnd, "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
+                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1,0000"), "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
         // A read at the end of the input keeps its preset: start 0 and end 0.
         ConsoleCase{"NoInputAtAll", "", InputKind::pipe, kRangeRefused, std::nullopt},
         ConsoleCase{"AnEmptyFile", "", InputKind::file, kRangeRefused, std::nullopt},
         ConsoleCase{"InputClosed", "", InputKind::closed, kRangeRefused, std::nullopt},
         ConsoleCase{"InputEndsAfterStartZero", "0\n", InputKind::pipe, kRangeRefused, std::nullopt},
         // start -3, then end keeps 0 and step keeps 1.
-        ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe, kSweptToTheEnd, kFuelRowsMinusThreeToZero},
-        ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe, kSweptToTheEnd, kFuelRowsMinusThreeToZero},
-        ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe, kSweptToTheEnd,
+        ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe, sweptToTheEndWarned("от -3 до 0 с шагом 1,0000"),
+                    kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe, sweptToTheEndWarned("от -3 до 0 с шагом 1,0000"),
+                    kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe, sweptToTheEndWarned("от -3 до -1 с шагом 1,0000"),
                     "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
         ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptToTheEnd, kFuelRowsZeroToTwo},
@@ -427,7 +436,7 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     const RunResult result = run(folder, "-40000\n5\n0.5\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptToTheEnd);
+    EXPECT_EQ(result.console, sweptToTheEndWarned("от -32768 до 0 с шагом 1,0000"));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');

@@ -63,8 +63,8 @@ endif()
 # as they test Linux only: the terminal's character set from the locale
 # (Windows writes through the console's wide-character interface), the
 # pseudo-terminal wait, and the faults made with Linux resource limits and
-# signals.
+# signals (Ctrl+C and the close event have their own Windows-side test).
 include(against_native_build.cmake)
 add_host_end_to_end_tests(end_to_end_under_wine
-  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtOnLinux*:Faults*")
+  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:OutTxtOnLinux*:InterruptedOnLinux*:Faults*")
 add_native_table_comparison()
