@@ -73,8 +73,8 @@ inline std::string utf8FromCp1251(std::string_view text)
 {
     std::string utf8;
     utf8.reserve(text.size() * 2);
-    for (const char byte : text) {
-        const auto code = static_cast<unsigned char>(byte);
+    for (const char character : text) {
+        const auto code = static_cast<unsigned char>(character);
         const unsigned c = code < 0x80 ? code : kCp1251UpperHalf[code - 0x80];
         if (code >= 0x80 && c == 0) {
             utf8 += '?';

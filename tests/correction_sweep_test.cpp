@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +21,8 @@
 namespace {
 
 #ifdef _WIN32
-constexpr unsigned long kIsAFolder = 5;  // ERROR_ACCESS_DENIED
+constexpr unsigned long kAccessDenied = ERROR_ACCESS_DENIED;
+constexpr unsigned long kIsAFolder = kAccessDenied;
 #else
 constexpr unsigned long kIsAFolder = EISDIR;
 #endif
@@ -167,6 +172,30 @@ TEST_F(Sweep, ReportsATableThatCannotBeCreated)
     EXPECT_EQ(tableFileProblem(outcome.error, outPath().c_str()), TableFileProblem::folderInTheWay);
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
+
+#ifdef _WIN32
+TEST_F(Sweep, AHiddenOrSystemTableRefusedIsNamedByItsAttribute)
+{
+    // Windows refuses to replace such a file with "access denied" (5), as it
+    // refuses a read-only one; only the attributes tell them apart.
+    std::ofstream(outPath(), std::ios::binary) << "earlier\r\n";
+    const struct {
+        unsigned long attributes;
+        TableFileProblem problem;
+    } cases[] = {
+        {FILE_ATTRIBUTE_HIDDEN, TableFileProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_SYSTEM, TableFileProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, TableFileProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_READONLY, TableFileProblem::notWritable},
+        {FILE_ATTRIBUTE_NORMAL, TableFileProblem::notWritable},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SetFileAttributesA(outPath().c_str(), c.attributes));
+        EXPECT_EQ(tableFileProblem(kAccessDenied, outPath().c_str()), c.problem) << "attributes " << c.attributes;
+    }
+    SetFileAttributesA(outPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(Sweep, ReportsAFailedWrite)

@@ -26,6 +26,13 @@ target_compile_definitions(windows_held_table_test PRIVATE FUELSWEEP_PROGRAM_PAT
 add_dependencies(windows_held_table_test fuelsweep)
 gtest_discover_tests(windows_held_table_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
+# Ctrl+C and the console closing mid-sweep, a hidden or system out.txt.
+add_executable(windows_run_end_test windows_run_end_test.cpp)
+target_link_libraries(windows_run_end_test PRIVATE fuelsweep_core GTest::gtest_main)
+target_compile_definitions(windows_run_end_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
+add_dependencies(windows_run_end_test fuelsweep)
+gtest_discover_tests(windows_run_end_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
 # The package: the ZIP that CPack makes holds the .exe, the sample in.txt and
 # the read-me in Windows-1251 with CR LF line ends.
 add_test(NAME windows_package
