@@ -1,6 +1,6 @@
-// Windows only: Ctrl+C and the console closing in the middle of a sweep, and
-// an out.txt that is hidden or a system file. Each run leaves only whole rows
-// in out.txt and says why it ended.
+// Windows only: Ctrl+C and the console closing in the middle of a sweep, keys
+// typed ahead before the closing wait, and an out.txt that is hidden or a
+// system file. Each run leaves only whole rows in out.txt and says why it ended.
 
 #include <windows.h>
 
@@ -166,6 +166,86 @@ TEST_F(ControlEvents, ConsoleClosingMidSweepLeavesWholeRowsAndSaysHowManyWithout
     const long rows = wholeRows(bytesOf(folder_ / "out.txt"));
     EXPECT_GT(rows, 0) << "out.txt is not whole rows";
     EXPECT_TRUE(run.printed.ends_with(interrupted(rows))) << run.printed.substr(run.printed.size() - 200);
+}
+
+// ---------------------------------------------------------------------------
+// Keys typed on the console while the sweep runs (an extra Enter) do not end
+// the closing wait: it waits for a key pressed after its prompt.
+
+// Types the text on the console, as key presses. Returns whether the
+// console took them.
+bool type(HANDLE console, const std::wstring& keys)
+{
+    for (const wchar_t key : keys) {
+        INPUT_RECORD presses[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            presses[i].EventType = KEY_EVENT;
+            presses[i].Event.KeyEvent.bKeyDown = i == 0;
+            presses[i].Event.KeyEvent.wRepeatCount = 1;
+            presses[i].Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : LOBYTE(VkKeyScanW(key));
+            presses[i].Event.KeyEvent.wVirtualScanCode =
+                static_cast<WORD>(MapVirtualKeyW(presses[i].Event.KeyEvent.wVirtualKeyCode, MAPVK_VK_TO_VSC));
+            presses[i].Event.KeyEvent.uChar.UnicodeChar = key;
+        }
+        DWORD written = 0;
+        if (!WriteConsoleInputW(console, presses, 2, &written) || written != 2) return false;
+    }
+    return true;
+}
+
+TEST_F(ControlEvents, KeysTypedAheadDoNotEndTheClosingWait)
+{
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE console = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       &inheritable, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    // The three answers, and one Enter more, typed before the program reads any.
+    if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode) || !type(console, L"0\r2\r1\r\r")) {
+        const DWORD error = GetLastError();
+        if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
+        GTEST_SKIP() << "no keys can be typed on this console (error " << error
+                     << "): under Wine without a display, a console made by AllocConsole has no input buffer";
+    }
+    const fs::path outputPath = folder_ / "console.txt";
+    const HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = console;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = programCommandLine();
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder_.c_str(),
+                               &startup, &process));
+    CloseHandle(output);
+
+    // The table is written, and the wait has begun: it still waits a second later.
+    const std::string finished = cp1251(u8"подсчёт завершила без видимых проблем").view().data();
+    bool waiting = false;
+    for (int waited = 0; waited < 30'000 && !waiting; waited += 50) {
+        Sleep(50);
+        waiting = bytesOf(outputPath).find(finished) != std::string::npos;
+    }
+    const bool stillWaiting = waiting && WaitForSingleObject(process.hProcess, 1000) == WAIT_TIMEOUT;
+    // A key pressed now ends it.
+    type(console, L"x");
+    const bool ended = WaitForSingleObject(process.hProcess, 30'000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(process.hProcess, 99);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(console);
+
+    const std::string printed = bytesOf(outputPath);
+    ASSERT_TRUE(waiting) << "the sweep did not finish: " << printed;
+    EXPECT_TRUE(stillWaiting) << "the Enter typed ahead ended the wait: " << printed;
+    EXPECT_TRUE(ended) << "a key pressed at the wait did not end it";
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(bytesOf(folder_ / "out.txt"), "0,0000\t31,0000\r\n1,0000\t31,0000\r\n2,0000\t31,0000\r\n");
 }
 
 // ---------------------------------------------------------------------------
