@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "number_text.h"
+#include "platform/interruption.h"
 #include "platform/line_end.h"
 #include "platform/table_file.h"
 
@@ -38,6 +39,11 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     const double range = static_cast<double>(parameters.end) - parameters.start;
     float correction = static_cast<float>(parameters.start);  // exact for every 16-bit value
     while (parameters.end >= correction) {
+        // The row before is whole in the file: a good place to stop.
+        if (interruptionRequested() != Interruption::none) {
+            outcome.end = SweepEnd::interrupted;
+            break;
+        }
         const float mean = meanDeviation(table, correction);
         char row[kMaxRowLength];
         const std::size_t length = formatTableRow(row, correction, mean);
@@ -45,7 +51,8 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         if (!writeTableBytes(out, row, length)) {
             outcome.end = SweepEnd::writeFailed;
             outcome.error = out.error;
-            cutTableFile(out, committedBytes);
+            // Part of the row may have reached the file before the failure.
+            outcome.cutRowLeft = out.size > committedBytes && !cutTableFile(out, committedBytes);
             closeTableFile(out);
             return outcome;
         }
@@ -69,7 +76,8 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         // repeated float additions of the step give, not start + k * step.
         const float next = correction + parameters.step;
         if (next == correction) {
-            outcome.end = SweepEnd::stepTooSmall;
+            // Stuck at the end value itself, the table is whole all the same.
+            if (correction != parameters.end) outcome.end = SweepEnd::stepTooSmall;
             break;
         }
         correction = next;

@@ -17,6 +17,7 @@ enum class SweepEnd {
     stepTooSmall,   // adding the step no longer changed the correction
     cannotCreate,   // out.txt could not be created
     writeFailed,    // a row could not be written; out.txt ends with the row before
+    interrupted,    // Ctrl+C or a request to end came (see platform/interruption.h); out.txt ends with a whole row
 };
 
 struct SweepOutcome {
@@ -29,6 +30,7 @@ struct SweepOutcome {
     float closestCorrection = 0.0f;
     float closestMean = 0.0f;
     unsigned long error = 0;      // the system's code of a failed create or write (see table_file.h)
+    bool cutRowLeft = false;      // a failed write left part of a row after the whole ones, and it could not be cut off
 };
 
 // Writes one row of the table into `row`: the correction, a tab, the mean and

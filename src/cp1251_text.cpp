@@ -76,3 +76,26 @@ std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacter
     if (count > maxCharacters) shown += "...";
     return shown;
 }
+
+std::string utf8FromCp1251(std::string_view text)
+{
+    std::string utf8;
+    utf8.reserve(text.size() * 2);
+    for (const char character : text) {
+        const auto code = static_cast<unsigned char>(character);
+        const unsigned c = code < 0x80 ? code : kCp1251UpperHalf[code - 0x80];
+        if (code >= 0x80 && c == 0) {
+            utf8 += '?';
+        } else if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}

@@ -76,3 +76,8 @@ consteval Cp1251Text<N> cp1251(const char8_t (&utf8)[N])
 // page lacks become '?', so nothing in the line can steer the terminal. A
 // line of more than `maxCharacters` is cut there and "..." appended.
 std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacters);
+
+// Windows-1251 text in UTF-8, without the C library's converters; a byte
+// without a character becomes '?'. Every character here is below U+10000,
+// so it takes at most three bytes.
+std::string utf8FromCp1251(std::string_view text);

@@ -11,6 +11,7 @@
 #include "cp1251_text.h"
 #include "number_text.h"
 #include "platform/console.h"
+#include "platform/interruption.h"
 #include "platform/table_file.h"
 #include "reading_warnings.h"
 #include "refuel_data.h"
@@ -41,6 +42,13 @@ constexpr auto kCannotCreateTable = cp1251(u8"\nНЕ УДАЛОСЬ СОЗДАТ
 constexpr auto kTableWriteFailed = cp1251(u8"\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");
 constexpr auto kRowsKept = cp1251(u8". Таблица неполная, в ней целых строк: ");
 constexpr auto kEmergencyEnd = cp1251(u8". Аварийно завершаюсь.\n");
+constexpr auto kCutRowLeft = cp1251(u8", за ними обрывок строки");
+constexpr auto kInterrupted = cp1251(u8"\nподсчёт прервала. Таблица неполная, в ней целых строк: ");
+constexpr auto kInterruptedEnd = cp1251(u8".\n");
+
+constexpr auto kAnswersNotFullyRead = cp1251(u8"\nвнимание: ответы прочитаны не полностью, перебор пойдёт от ");
+constexpr auto kAnswersUpTo = cp1251(u8" до ");
+constexpr auto kAnswersByStep = cp1251(u8" с шагом ");
 
 // Why out.txt could not be created or written, and what to do about it.
 constexpr auto kOpenInAnotherProgram =
@@ -51,6 +59,9 @@ constexpr auto kNotWritable = cp1251(
     u8"Запустите программу из папки, в которую можно записывать");
 constexpr auto kFolderInTheWay =
     cp1251(u8"в папке есть папка с именем out.txt. Переименуйте или удалите её и запустите программу снова");
+constexpr auto kHiddenOrSystem = cp1251(
+    u8"файл out.txt скрытый или системный. Снимите у него эти атрибуты в свойствах файла или удалите его и "
+    u8"запустите программу снова");
 constexpr auto kErrorCode = cp1251(u8" (код ошибки ");
 
 constexpr char kTableFileName[] = "out.txt";
@@ -98,6 +109,8 @@ void sayReason(unsigned long error)
         return say(kNotWritable);
     case TableFileProblem::folderInTheWay:
         return say(kFolderInTheWay);
+    case TableFileProblem::hiddenOrSystem:
+        return say(kHiddenOrSystem);
     case TableFileProblem::other:
         break;
     }
@@ -120,8 +133,40 @@ int reportEarlyEnd(const SweepOutcome& outcome, const SweepParameters& parameter
     if (outcome.end == SweepEnd::writeFailed) {
         say(kRowsKept);
         writeConsole(std::to_string(outcome.rowsWritten));
+        if (outcome.cutRowLeft) say(kCutRowLeft);
     }
     return finish(kEmergencyEnd, kTableNotWritten);
+}
+
+// A sweep ended by Ctrl+C or a request to end: how many rows the table has.
+// Only after Ctrl+C is someone there to press a key.
+int reportInterruption(const SweepOutcome& outcome)
+{
+    // This request is acted on here; a further one takes its usual course.
+    const bool operatorIsThere = takeInterruptionRequest() == Interruption::byOperator;
+    stopCatchingInterruptions();
+    say(kInterrupted);
+    writeConsole(std::to_string(outcome.rowsWritten));
+    if (!operatorIsThere) {
+        say(kInterruptedEnd);
+        return kTableNotWritten;
+    }
+    return finish(kInterruptedEnd, kTableNotWritten);
+}
+
+// The console input failed (a number out of range or none, or the input
+// ended), yet the values it left allow a sweep: the operator learns which
+// sweep that is, as it may not be the one typed.
+void warnIfAnswersNotFullyRead(const SweepParameters& parameters)
+{
+    if (!std::cin.fail()) return;
+    say(kAnswersNotFullyRead);
+    writeConsole(std::to_string(parameters.start));
+    say(kAnswersUpTo);
+    writeConsole(std::to_string(parameters.end));
+    say(kAnswersByStep);
+    writeConsole(fToStrWithComma(parameters.step));
+    writeConsole("\n");
 }
 
 }  // namespace
@@ -152,6 +197,7 @@ int main()
     std::cin >> parameters.step;
     if (!(parameters.step > 0)) return finish(kStepNotPositive);
 
+    warnIfAnswersNotFullyRead(parameters);
     say(kReadingStarted);
     RefuelTable table;
     ReadingNotes notes;
@@ -159,7 +205,10 @@ int main()
     say(kReadingFinished);
     writeConsole(readingWarnings(notes));
 
+    catchInterruptions();
     const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
+    if (outcome.end == SweepEnd::interrupted) return reportInterruption(outcome);
+    stopCatchingInterruptions();
     if (outcome.end != SweepEnd::reachedEnd) return reportEarlyEnd(outcome, parameters, table);
     return finishWithAnswer(kSweepFinished, outcome, parameters, table);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/interruption.h"
 #include "platform/line_end.h"
 #include "platform/table_file.h"
 #include "scratch_folder.h"
@@ -16,7 +21,8 @@
 namespace {
 
 #ifdef _WIN32
-constexpr unsigned long kIsAFolder = 5;  // ERROR_ACCESS_DENIED
+constexpr unsigned long kAccessDenied = ERROR_ACCESS_DENIED;
+constexpr unsigned long kIsAFolder = kAccessDenied;
 #else
 constexpr unsigned long kIsAFolder = EISDIR;
 #endif
@@ -130,6 +136,32 @@ TEST_F(Sweep, StopsWhenTheStepNoLongerMovesTheCorrection)
     EXPECT_TRUE(rows.ends_with("\n2048,0000\t-204,8000\n")) << rows.substr(rows.size() - 60);
 }
 
+TEST_F(Sweep, StuckAtTheEndValueItselfHasReachedTheEnd)
+{
+    // At 16384 floats lie 2^-9 apart: the step 2^-10 is a tie there and
+    // rounds back to 16384, the end of the range. Below it each step moves.
+    const SweepOutcome outcome = sweep(16383, 16384, 0.0009765625f, kAllTens);
+    EXPECT_EQ(outcome.end, SweepEnd::reachedEnd);
+    EXPECT_EQ(outcome.rowsWritten, 1025);
+    EXPECT_EQ(outcome.lastCorrection, 16384.0f);
+}
+
+TEST_F(Sweep, AnInterruptionRequestEndsItBeforeTheNextRow)
+{
+    // Noted before the first row: out.txt is created and stays empty.
+    for (const Interruption request : {Interruption::byOperator, Interruption::byClosing}) {
+        requestInterruption(request);
+        const SweepOutcome outcome = sweep(0, 2, 1.0f, kAllTens);
+        EXPECT_EQ(takeInterruptionRequest(), request);
+        EXPECT_EQ(outcome.end, SweepEnd::interrupted);
+        EXPECT_EQ(outcome.rowsWritten, 0);
+        EXPECT_EQ(table(), "");
+    }
+    // Without a request the same sweep writes its three rows.
+    EXPECT_EQ(sweep(0, 2, 1.0f, kAllTens).end, SweepEnd::reachedEnd);
+    EXPECT_EQ(table(), "0,0000\t0,0000\n1,0000\t-0,1000\n2,0000\t-0,2000\n");
+}
+
 TEST_F(Sweep, ReportsATableThatCannotBeCreated)
 {
     std::filesystem::create_directory(outPath());
@@ -140,6 +172,30 @@ TEST_F(Sweep, ReportsATableThatCannotBeCreated)
     EXPECT_EQ(tableFileProblem(outcome.error, outPath().c_str()), TableFileProblem::folderInTheWay);
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
+
+#ifdef _WIN32
+TEST_F(Sweep, AHiddenOrSystemTableRefusedIsNamedByItsAttribute)
+{
+    // Windows refuses to replace such a file with "access denied" (5), as it
+    // refuses a read-only one; only the attributes tell them apart.
+    std::ofstream(outPath(), std::ios::binary) << "earlier\r\n";
+    const struct {
+        unsigned long attributes;
+        TableFileProblem problem;
+    } cases[] = {
+        {FILE_ATTRIBUTE_HIDDEN, TableFileProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_SYSTEM, TableFileProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, TableFileProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_READONLY, TableFileProblem::notWritable},
+        {FILE_ATTRIBUTE_NORMAL, TableFileProblem::notWritable},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SetFileAttributesA(outPath().c_str(), c.attributes));
+        EXPECT_EQ(tableFileProblem(kAccessDenied, outPath().c_str()), c.problem) << "attributes " << c.attributes;
+    }
+    SetFileAttributesA(outPath().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(Sweep, ReportsAFailedWrite)

@@ -40,6 +40,27 @@ TEST(Cp1251Text, KeepsTheLengthOfTheText)
     EXPECT_EQ(text.view(), "\xEF\xEE\xE4\xF1\xF7\xB8\xF2\n");
 }
 
+TEST(Cp1251Text, ItsOwnTableGivesIconvsUtf8ForEveryByte)
+{
+    iconv_t converter = iconv_open("UTF-8", "CP1251");
+    ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    for (int code = 1; code < 256; ++code) {
+        char byte = static_cast<char>(code);
+        char utf8[8] = {};
+        char* in = &byte;
+        char* out = utf8;
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof utf8;
+        // A byte without a character (0x98) fails, and the console shows '?'.
+        const bool converted = iconv(converter, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        const std::string expected = converted ? std::string(utf8, static_cast<std::size_t>(out - utf8)) : "?";
+        EXPECT_EQ(utf8FromCp1251(std::string_view(&byte, 1)), expected) << "byte " << code;
+    }
+    iconv_close(converter);
+    EXPECT_EQ(utf8FromCp1251(cp1251(u8"подсчёт прервала\n").view()), "подсчёт прервала\n");
+}
+
 }  // namespace
 
 namespace {
@@ -58,7 +79,9 @@ TEST(Cp1251Text, TheUpperHalfMatchesIconv)
         const bool converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
         const char32_t expected = converted ? static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16) : 0;
         EXPECT_EQ(static_cast<char32_t>(kCp1251UpperHalf[byte - 0x80]), expected) << "byte " << byte;
-        if (expected != 0) EXPECT_EQ(cp1251Byte(expected), byte);
+        if (expected != 0) {
+            EXPECT_EQ(cp1251Byte(expected), byte);
+        }
     }
     iconv_close(converter);
 }

@@ -93,6 +93,14 @@ std::string sweptToTheEnd(const std::string& answer, const std::string& warnings
     return kUpToTheSweep + warnings + kSweepFinished + answer + kPause;
 }
 
+// The same after the console input failed: a line before text 11 names the
+// sweep taken, "от S до E с шагом STEP".
+std::string sweptToTheEndWarned(const std::string& sweep, const std::string& answer)
+{
+    return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + sweep + "\n" +
+           kReadingStarted + kReadingFinished + kSweepFinished + answer + kPause;
+}
+
 // ---------------------------------------------------------------------------
 // Refuelling data and the tables they give.
 
@@ -434,7 +442,7 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
 
 // The fuel data from -3 up: 1.191 - 1.485 (x + 3).
 const std::string kFuelRowsMinusThreeToZero = "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n0,0000\t0,3000\n";
-const std::string kSweptFuelMinusThreeToZero = sweptToTheEnd(closestRow("0,0000", "0,3000") + zeroOutside("1,0101"));
+const std::string kFuelAnswerMinusThreeToZero = closestRow("0,0000", "0,3000") + zeroOutside("1,0101");
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsoleReading,
@@ -450,7 +458,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 99999 is held at 32767 and fails the input: the step keeps its
         // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
         ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
-                    sweptToTheEnd(closestRow("32766,0000", "-9731,2021") + zeroOutside("1,0101")),
+                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1,0000",
+                                        closestRow("32766,0000", "-9731,2021") + zeroOutside("1,0101")),
                     "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
         // A read at the end of the input keeps its preset: start 0 and end 0.
         ConsoleCase{"NoInputAtAll", "", InputKind::pipe, kRangeRefused, std::nullopt},
@@ -458,10 +467,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"InputClosed", "", InputKind::closed, kRangeRefused, std::nullopt},
         ConsoleCase{"InputEndsAfterStartZero", "0\n", InputKind::pipe, kRangeRefused, std::nullopt},
         // start -3, then end keeps 0 and step keeps 1.
-        ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe, kSweptFuelMinusThreeToZero, kFuelRowsMinusThreeToZero},
-        ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe, kSweptFuelMinusThreeToZero, kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe,
+                    sweptToTheEndWarned("от -3 до 0 с шагом 1,0000", kFuelAnswerMinusThreeToZero),
+                    kFuelRowsMinusThreeToZero},
+        ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe,
+                    sweptToTheEndWarned("от -3 до 0 с шагом 1,0000", kFuelAnswerMinusThreeToZero),
+                    kFuelRowsMinusThreeToZero},
         ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
-                    sweptToTheEnd(closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
+                    sweptToTheEndWarned("от -3 до -1 с шагом 1,0000",
+                                        closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
                     "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
         ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
@@ -479,7 +493,8 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     const RunResult result = run(folder, "-40000\n5\n0.5\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "0,3000") + zeroOutside("1,0101")));
+    EXPECT_EQ(result.console, sweptToTheEndWarned("от -32768 до 0 с шагом 1,0000",
+                                                  closestRow("0,0000", "0,3000") + zeroOutside("1,0101")));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');

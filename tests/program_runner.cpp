@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -185,9 +186,9 @@ void ignoreBrokenPipes()
     sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
-    // Past the size limit a write is to fail with EFBIG rather than the
-    // signal ending the program; an ignored signal stays ignored across exec.
-    ::signal(SIGXFSZ, fileSizeLimit ? SIG_IGN : SIG_DFL);
+    // At its default, as a shell leaves it: past a file size limit the
+    // program itself must turn the signal into a failing write.
+    ::signal(SIGXFSZ, SIG_DFL);
 
     if (::chdir(folder) != 0) fail(1);
     if (inputKind == InputKind::closed) {
@@ -293,6 +294,20 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
     };
 
+    const auto signalMoment = std::chrono::steady_clock::now() + options.signalAfter;
+    bool signalDue = options.signal != 0;
+    // Sends the signal when its moment has come; otherwise the milliseconds
+    // until then, at most `wait`.
+    auto signalOrWait = [&](int wait) {
+        if (!signalDue) return wait;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(signalMoment - std::chrono::steady_clock::now()).count();
+        if (left > 0) return std::min(wait, static_cast<int>(left));
+        ::kill(child, options.signal);
+        signalDue = false;
+        return wait;
+    };
+
     bool outputOpen = true;
     bool errorsOpen = true;
     while ((outputOpen || errorsOpen) && !result.timedOut) {
@@ -306,7 +321,7 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
             result.timedOut = true;
             break;
         }
-        const int ready = ::poll(watched, count, left);
+        const int ready = ::poll(watched, count, signalOrWait(left));
         if (ready < 0 && errno == EINTR) continue;
         for (nfds_t i = 0; i < count; ++i) {
             if (watched[i].revents == 0) continue;
@@ -331,6 +346,7 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
         const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
         if (done == child) break;
         if (done < 0 && errno != EINTR) break;
+        signalOrWait(0);
         if (result.timedOut || remainingMs() == 0) {
             result.timedOut = true;
             ::kill(child, SIGKILL);

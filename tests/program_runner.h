@@ -74,6 +74,11 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment = {{"LC_ALL", "C.UTF-8"}};
     // RLIMIT_FSIZE for the program: files it writes cannot grow beyond this.
     std::optional<rlim_t> fileSizeLimit;
+    // A signal sent to the program once it has run this long, as Ctrl+C
+    // (SIGINT), a closed terminal (SIGHUP) or a shutdown (SIGTERM) sends it;
+    // 0 sends none.
+    int signal = 0;
+    std::chrono::milliseconds signalAfter{0};
     std::chrono::milliseconds timeout{10'000};
 };
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 struct WindowsRun {
     std::string printed;
@@ -17,18 +18,29 @@ struct WindowsRun {
     bool started = false;
 };
 
-inline WindowsRun runInFolder(const std::filesystem::path& folder, std::wstring commandLine,
-                              const std::string& input = {})
+// A program started and not yet waited for.
+struct StartedProgram {
+    PROCESS_INFORMATION process{};
+    std::filesystem::path outputPath;
+    bool started = false;
+};
+
+// Starts the command line in the folder with standard input from a file of
+// these bytes (or NUL when there are none) and standard output and error into
+// a file of the folder. `flags` go to CreateProcess.
+inline StartedProgram startInFolder(const std::filesystem::path& folder, std::wstring commandLine,
+                                    const std::string& input = {}, DWORD flags = 0)
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const std::filesystem::path outputPath = folder / "console.txt";
+    StartedProgram program;
+    program.outputPath = folder / "console.txt";
     std::filesystem::path inputPath = L"NUL";
     if (!input.empty()) {
         inputPath = folder / "answers.txt";
         std::ofstream(inputPath, std::ios::binary) << input;
     }
-    HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE output = CreateFileW(program.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     HANDLE in = CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW startup{};
@@ -37,19 +49,34 @@ inline WindowsRun runInFolder(const std::filesystem::path& folder, std::wstring 
     startup.hStdInput = in;
     startup.hStdOutput = output;
     startup.hStdError = output;
-    PROCESS_INFORMATION process{};
     const std::wstring workingFolder = folder.wstring();
-    WindowsRun run;
-    run.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                 workingFolder.c_str(), &startup, &process);
+    program.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                     workingFolder.c_str(), &startup, &program.process);
     CloseHandle(output);
     CloseHandle(in);
-    if (!run.started) return run;
-    WaitForSingleObject(process.hProcess, 60'000);
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    std::ifstream printed(outputPath, std::ios::binary);
+    return program;
+}
+
+// Waits for the program, at most a minute, and gives back what it printed
+// and its exit code.
+inline WindowsRun finishProgram(StartedProgram& program)
+{
+    WindowsRun run;
+    run.started = program.started;
+    if (!program.started) return run;
+    WaitForSingleObject(program.process.hProcess, 60'000);
+    GetExitCodeProcess(program.process.hProcess, &run.exitCode);
+    CloseHandle(program.process.hThread);
+    CloseHandle(program.process.hProcess);
+    program.started = false;
+    std::ifstream printed(program.outputPath, std::ios::binary);
     run.printed.assign(std::istreambuf_iterator<char>(printed), std::istreambuf_iterator<char>());
     return run;
+}
+
+inline WindowsRun runInFolder(const std::filesystem::path& folder, std::wstring commandLine,
+                              const std::string& input = {})
+{
+    StartedProgram program = startInFolder(folder, std::move(commandLine), input);
+    return finishProgram(program);
 }

@@ -26,6 +26,13 @@ target_compile_definitions(windows_held_table_test PRIVATE FUELSWEEP_PROGRAM_PAT
 add_dependencies(windows_held_table_test fuelsweep)
 gtest_discover_tests(windows_held_table_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
+# Ctrl+C and the console closing mid-sweep, a hidden or system out.txt.
+add_executable(windows_run_end_test windows_run_end_test.cpp)
+target_link_libraries(windows_run_end_test PRIVATE fuelsweep_core GTest::gtest_main)
+target_compile_definitions(windows_run_end_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
+add_dependencies(windows_run_end_test fuelsweep)
+gtest_discover_tests(windows_run_end_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
 # The package: the ZIP that CPack makes holds the .exe, the sample in.txt and
 # the read-me in Windows-1251 with CR LF line ends.
 add_test(NAME windows_package
@@ -62,9 +69,10 @@ endif()
 # differences (CR LF line ends, the interpreter's own pause prompt). Left out,
 # as they test Linux only: the terminal's character set from the locale
 # (Windows writes through the console's wide-character interface), the
-# pseudo-terminal wait and progress line, and the faults made with Linux resource limits and
-# signals.
+# pseudo-terminal wait and progress line, and the faults made with Linux
+# resource limits and signals (Ctrl+C and the close event have their own
+# Windows-side test).
 include(against_native_build.cmake)
 add_host_end_to_end_tests(end_to_end_under_wine
-  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:TerminalProgress*:OutTxtOnLinux*:Faults*")
+  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:TerminalProgress*:OutTxtOnLinux*:InterruptedOnLinux*:Faults*")
 add_native_table_comparison()

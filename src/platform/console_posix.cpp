@@ -61,18 +61,26 @@ bool isWindows1251(std::string charset)
     return charset == "CP1251" || charset == "WINDOWS-1251";
 }
 
-// The converter from Windows-1251, or (iconv_t)-1 when the terminal takes
-// Windows-1251 as it is.
-iconv_t consoleConverter()
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// How the Windows-1251 texts reach the terminal.
+struct ConsoleConversion {
+    bool asIs = false;                // the terminal takes Windows-1251
+    iconv_t converter = kNoConverter;  // otherwise the C library's converter, when it has one
+};
+
+const ConsoleConversion& consoleConversion()
 {
-    static const iconv_t converter = [] {
+    static const ConsoleConversion conversion = [] {
+        ConsoleConversion chosen;
         const std::string charset = consoleCharset();
-        if (isWindows1251(charset)) return reinterpret_cast<iconv_t>(-1);
-        iconv_t opened = iconv_open((charset + "//TRANSLIT").c_str(), "CP1251");
-        if (opened == reinterpret_cast<iconv_t>(-1)) opened = iconv_open("UTF-8", "CP1251");
-        return opened;
+        chosen.asIs = isWindows1251(charset);
+        if (chosen.asIs) return chosen;
+        chosen.converter = iconv_open((charset + "//TRANSLIT").c_str(), "CP1251");
+        if (chosen.converter == kNoConverter) chosen.converter = iconv_open("UTF-8", "CP1251");
+        return chosen;
     }();
-    return converter;
+    return conversion;
 }
 
 void writeConverted(iconv_t converter, std::string_view text)
@@ -84,8 +92,10 @@ void writeConverted(iconv_t converter, std::string_view text)
         char* out = buffer;
         std::size_t outLeft = sizeof buffer;
         const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        // Taken before the write below, which may set errno of its own.
+        const bool outOfRoom = result == static_cast<std::size_t>(-1) && errno == E2BIG;
         std::fwrite(buffer, 1, static_cast<std::size_t>(out - buffer), stdout);
-        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        if (result == static_cast<std::size_t>(-1) && !outOfRoom) {
             // A character the terminal's set cannot show at all.
             std::fputc('?', stdout);
             ++in;
@@ -153,11 +163,17 @@ void selectRussianLocale()
 
 void writeToConsole(std::string_view cp1251Text)
 {
-    const iconv_t converter = consoleConverter();
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    const ConsoleConversion& conversion = consoleConversion();
+    if (conversion.asIs) {
         std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout);
+    } else if (conversion.converter != kNoConverter) {
+        writeConverted(conversion.converter, cp1251Text);
     } else {
-        writeConverted(converter, cp1251Text);
+        // A C library without converters (a static build, a system without
+        // its gconv modules): UTF-8 from the program's own table, the likeliest
+        // set of a terminal that is not Windows-1251.
+        const std::string utf8 = utf8FromCp1251(cp1251Text);
+        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     }
     std::fflush(stdout);
 }

@@ -80,6 +80,12 @@ bool consoleIsInteractive() { return consoleOutput() != nullptr; }
 void waitForKey()
 {
     std::fflush(stdout);
+    // Keys typed ahead on the console (an extra Enter during the sweep) would
+    // end the wait at once, and a window opened by a double click would close
+    // before the operator read the last lines. Redirected input is left as it is.
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) FlushConsoleInputBuffer(input);
     const std::wstring interpreter = commandInterpreterPath();
     if (interpreter.empty()) return;
     // The interpreter's "pause" shows its own prompt and returns after a key;

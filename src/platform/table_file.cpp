@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,9 @@ unsigned long systemError() { return static_cast<unsigned long>(errno); }
 
 bool openEmpty(TableFile& file, const char* path)
 {
+    // Past a file size limit (ulimit -f) the write is to fail with EFBIG,
+    // told as a full disk, instead of the signal ending the program mid-row.
+    signal(SIGXFSZ, SIG_IGN);
     file.descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return file.descriptor >= 0;
 }
@@ -104,12 +108,18 @@ bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
             return false;
         }
         bytes += written;
+        file.size += written;
         length -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
-bool cutTableFile(TableFile& file, long long size) { return truncateTo(file, size); }
+bool cutTableFile(TableFile& file, long long size)
+{
+    if (!truncateTo(file, size)) return failed(file);
+    file.size = size;
+    return true;
+}
 
 bool closeTableFile(TableFile& file) { return closeFile(file) || failed(file); }
 
@@ -127,11 +137,13 @@ TableFileProblem tableFileProblem(unsigned long error, const char* path)
     case ERROR_FILE_TOO_LARGE:
         return TableFileProblem::diskFull;
     case ERROR_ACCESS_DENIED: {
-        // Windows refuses to open a folder as a file with "access denied".
+        // Windows refuses to open a folder as a file with "access denied",
+        // and so it refuses to replace a hidden or system file (CREATE_ALWAYS
+        // without those attributes of its own).
         const DWORD attributes = GetFileAttributesA(path);
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            return TableFileProblem::folderInTheWay;
-        }
+        if (attributes == INVALID_FILE_ATTRIBUTES) return TableFileProblem::notWritable;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TableFileProblem::folderInTheWay;
+        if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return TableFileProblem::hiddenOrSystem;
         return TableFileProblem::notWritable;
     }
     case ERROR_WRITE_PROTECT:

@@ -19,6 +19,7 @@ struct TableFile {
     int descriptor = -1;
 #endif
     unsigned long error = 0;  // the system's code of the last failure
+    long long size = 0;       // the bytes in the file: those written, or as cut
 };
 
 // Creates the file, or empties an existing one. On failure returns false
@@ -42,6 +43,7 @@ enum class TableFileProblem {
     diskFull,              // no space left on the disk, or a file size limit reached
     notWritable,           // no right to write here, or the folder or disk is read-only
     folderInTheWay,        // a folder has the file's name
+    hiddenOrSystem,        // Windows: the file is hidden or a system file, which cannot be replaced
     other,
 };
 TableFileProblem tableFileProblem(unsigned long error, const char* path);

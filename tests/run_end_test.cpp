@@ -1,0 +1,230 @@
+// How a run ends when it does not go the usual way: a sweep stuck at the end
+// value itself, answers that the console input did not take in full, and
+// Ctrl+C, a closed terminal or a termination request in the middle of a sweep.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "program_runner.h"
+
+namespace {
+
+using e2e::RunOptions;
+using e2e::RunResult;
+using e2e::WorkFolder;
+
+const std::string kTwoQuestions =
+    "+++++++ +++++++ +++++++ +++++++\n"
+    "+  разработчик: Quenbrik Lab. +\n"
+    "+  сайт: quenbrik.example     +\n"
+    "+++++++ +++++++ +++++++ +++++++\n\n"
+    "введите необходимые данные \n"
+    "ЦЕЛОЕ число с котороого начать перебор: "
+    "ЦЕЛОЕ число, до которого продолжать перебор: ";
+const std::string kAskStep = "шаг перебора (разделитель дробной части - ТОЧКА а не запятая!): ";
+const std::string kReading = "начала чтение входного файла...\nчтение входного файла закончила";
+const std::string kSweepFinished = "\nподсчёт завершила без видимых проблем\n";
+const std::string kPause = "Для продолжения нажмите любую клавишу . . . \n";
+const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReading;
+
+// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9.
+const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
+
+RunResult run(const WorkFolder& folder, const std::string& answers)
+{
+    RunOptions options;
+    options.input = answers;
+    options.timeout = std::chrono::minutes(2);
+    return e2e::runProgram(folder, options);
+}
+
+void expectEnded(const RunResult& result, int status)
+{
+    EXPECT_FALSE(result.timedOut) << "the program did not end in time";
+    EXPECT_TRUE(result.exited && result.exitStatus == status) << e2e::describe(result);
+    EXPECT_EQ(result.errors, "");
+}
+
+std::size_t countRows(const std::string& table) { return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')); }
+
+// ---------------------------------------------------------------------------
+// A step that stops moving the correction exactly at the end value.
+
+TEST(StallAtTheEnd, IsAWholeTableAndToldAsOne)
+{
+    // References 5 .. 80, raw values 0: the mean is 31 for every correction.
+    // Below 16384 floats lie 2^-10 apart and the step 2^-10 moves the
+    // correction by one of them; at 16384 they lie 2^-9 apart, 16384 + 2^-10
+    // is a tie and rounds to even, back to 16384, which is the end: all 1025
+    // rows 16383 + k/1024 are written.
+    std::string rows;
+    for (int k = 0; k <= 1024; ++k) {
+        char row[64];
+        std::snprintf(row, sizeof row, "%d,%04d\t31,0000\n", 16383 + k / 1024, (k % 1024) * 10000 / 1024);
+        rows += row;
+    }
+    WorkFolder folder;
+    folder.writeFile("in.txt", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n");
+
+    const RunResult result = run(folder, "16383\n16384\n0.0009765625\n");
+
+    expectEnded(result, 0);
+    // The answer follows: every row's mean is 31, the first counts; the raw
+    // values sum to 0.
+    EXPECT_EQ(result.console, kUpToTheSweep + kSweepFinished +
+                                  "средняя разность ближе всего к нулю при поправке 16383,0000: 31,0000\n"
+                                  "средняя разность от поправки не зависит\n" +
+                                  kPause);
+    EXPECT_EQ(folder.readTable(), rows);
+}
+
+// ---------------------------------------------------------------------------
+// The console input failed, yet the run goes on: the operator is told which
+// sweep it runs, and it is that sweep.
+
+struct WarnedCase {
+    std::string name;
+    std::string answers;
+    bool stepAsked;
+    std::string sweep;            // as the warning names it
+    std::string sameSweepAnswers;  // answers the console takes in full, for the same sweep
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const WarnedCase& c, std::ostream* out) { *out << c.name; }
+std::string caseName(const testing::TestParamInfo<WarnedCase>& info) { return info.param.name; }
+
+class AnswersNotFullyRead : public testing::TestWithParam<WarnedCase> {};
+
+TEST_P(AnswersNotFullyRead, NameTheSweepTakenBeforeTheReading)
+{
+    const WarnedCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+
+    const RunResult result = run(folder, c.answers);
+
+    // The same table as the sweep named, asked for plainly, and no warning
+    // then; what follows the reading (the closing text and the answer) is the
+    // same in both runs.
+    WorkFolder plain;
+    plain.writeFile("in.txt", kFuelData);
+    const RunResult plainResult = run(plain, c.sameSweepAnswers);
+    expectEnded(plainResult, 0);
+    ASSERT_TRUE(plainResult.console.starts_with(kUpToTheSweep + kSweepFinished)) << plainResult.console;
+    ASSERT_TRUE(plainResult.console.ends_with(kPause)) << plainResult.console;
+    const std::string afterTheReading = plainResult.console.substr(kUpToTheSweep.size());
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kTwoQuestions + (c.stepAsked ? kAskStep : "") +
+                                  "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + c.sweep + "\n" +
+                                  kReading + afterTheReading);
+    const std::optional<std::string> table = folder.readTable();
+    ASSERT_TRUE(table.has_value());
+    EXPECT_GT(countRows(*table), 0u);
+    EXPECT_TRUE(table == plain.readTable()) << "the table is not that of " << c.sweep;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, AnswersNotFullyRead,
+    testing::Values(
+        // Held at -32768, the input fails: end keeps 0, the step 1, and
+        // neither the 5 nor the 0.5 is read.
+        WarnedCase{"StartBelowTheIntegerRange", "-40000\n5\n0.5\n", true, "от -32768 до 0 с шагом 1,0000",
+                   "-32768\n0\n1\n"},
+        // Held at 32767: the step question is shown, and the step keeps 1.
+        WarnedCase{"EndAboveTheIntegerRange", "32000\n40000\n0.5\n", true, "от 32000 до 32767 с шагом 1,0000",
+                   "32000\n32767\n1\n"},
+        // 1e50 is held at the largest float, 2^128 - 2^104, written whole.
+        WarnedCase{"StepBeyondTheFloatRange", "0\n2\n1e50\n", true,
+                   "от 0 до 2 с шагом 340282346638528859811704183484516925440,0000", "0\n2\n3.4028234663852886e38\n"},
+        // The input ends before the step: it keeps its preset 1.
+        WarnedCase{"InputEndsBeforeTheStep", "0\n2\n", true, "от 0 до 2 с шагом 1,0000", "0\n2\n1\n"}),
+    caseName);
+
+// ---------------------------------------------------------------------------
+// Linux only (left out under Wine and qemu): Ctrl+C, a hang-up and a
+// termination request at a random moment of a long sweep.
+
+struct SignalCase {
+    int signal;
+    const char* name;
+    bool waits;  // someone is at the terminal: the wait for a key follows
+};
+
+TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
+{
+    // 200,000 rows: the sweep takes most of the run's time.
+    const std::string answers = "0\n1000\n0.005\n";
+    std::string table;
+    std::chrono::milliseconds duration{};
+    {
+        WorkFolder folder;
+        folder.writeFile("in.txt", kFuelData);
+        const auto started = std::chrono::steady_clock::now();
+        const RunResult result = run(folder, answers);
+        duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        expectEnded(result, 0);
+        table = folder.readFile("out.txt").value_or("");
+    }
+    ASSERT_GT(countRows(table), 199'000u);
+
+    const unsigned seed = std::random_device{}();
+    std::printf("random seed: %u\n", seed);
+    std::mt19937 random(seed);
+    // From the start of the program to a little past the end of a whole run.
+    std::uniform_int_distribution<long> moments(0, duration.count() * 5 / 4 + 1);
+    const SignalCase cases[] = {{SIGINT, "SIGINT", true}, {SIGTERM, "SIGTERM", false}, {SIGHUP, "SIGHUP", false}};
+    constexpr int kRunsPerSignal = 15;
+    for (const SignalCase& c : cases) {
+        int interrupted = 0;
+        for (int attempt = 0; attempt < kRunsPerSignal; ++attempt) {
+            const std::chrono::milliseconds moment{moments(random)};
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(moment.count()) + " ms");
+            WorkFolder folder;
+            folder.writeFile("in.txt", kFuelData);
+            RunOptions options;
+            options.input = answers;
+            options.signal = c.signal;
+            options.signalAfter = moment;
+            options.timeout = std::chrono::minutes(2);
+
+            const RunResult result = e2e::runProgram(folder, options);
+
+            ASSERT_FALSE(result.timedOut);
+            const std::optional<std::string> kept = folder.readFile("out.txt");
+            if (!result.exited) {
+                // Before the sweep the signal ends the program as ever, and
+                // one that came after the last row ends it once the table is
+                // closed.
+                EXPECT_EQ(result.signal, c.signal) << e2e::describe(result);
+                EXPECT_TRUE(!kept || kept == table) << kept->size() << " bytes in out.txt";
+                continue;
+            }
+            if (result.exitStatus == 0) {  // the signal came after the end
+                EXPECT_EQ(kept, table);
+                continue;
+            }
+            ++interrupted;
+            expectEnded(result, 1);
+            ASSERT_TRUE(kept.has_value());
+            EXPECT_TRUE((kept->empty() || kept->back() == '\n') && table.compare(0, kept->size(), *kept) == 0)
+                << kept->size() << " bytes kept, not whole rows of the table";
+            EXPECT_LT(kept->size(), table.size());
+            EXPECT_EQ(result.console, kUpToTheSweep + "\nподсчёт прервала. Таблица неполная, в ней целых строк: " +
+                                          std::to_string(countRows(*kept)) + ".\n" + (c.waits ? kPause : ""));
+        }
+        std::printf("%s: %d of %d runs interrupted mid-sweep\n", c.name, interrupted, kRunsPerSignal);
+        EXPECT_GE(interrupted, kRunsPerSignal / 4) << "too few signals fell inside the sweep to say anything";
+    }
+}
+
+}  // namespace
