@@ -18,6 +18,13 @@ struct WindowsRun {
     bool started = false;
 };
 
+// The bytes of a file; empty when there is none.
+inline std::string bytesOf(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 // A program started and not yet waited for.
 struct StartedProgram {
     PROCESS_INFORMATION process{};

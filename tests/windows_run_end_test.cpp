@@ -25,11 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 std::wstring programCommandLine() { return L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\""; }
 
