@@ -37,7 +37,7 @@ windows_cxx=$(grep -m1 -o '/usr/bin/[^ ]*mingw32-g++[^ ]*' build-tidy-windows/co
 windows_includes=()
 while IFS= read -r folder; do
   windows_includes+=("--extra-arg-before=-isystem$folder")
-done < <(echo | "$windows_cxx" -E -x c++ - -v 2>&1 | sed -n '/^#include <...>/,/^End of search/p' | grep '/include/c++')
+done < <(echo | "$windows_cxx" -E -x c++ - -v 2>&1 | sed -n '/^#include <...>/,/^End of search/p' | grep '/include/c++' | sed 's/^ *//')
 
 status=0
 xargs -a build-tidy/linux-checked -P "$jobs" -n 1 clang-tidy-14 -p build-tidy --quiet || status=1
