@@ -2,11 +2,11 @@
 // for its first line to be stretched to up to two megabytes, so that lines far
 // longer than the fuzzer's input size come up without megabyte inputs.
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -33,7 +33,7 @@ std::string fileBytes(const std::uint8_t* data, std::size_t size)
     return bytes;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // The warnings carry the operator's lines to the console: one line end
 // before each warning and no other, no control character that could steer a

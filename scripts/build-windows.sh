@@ -25,12 +25,14 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 export TZ=UTC
+# The test suites set FUELSWEEP_WARNINGS_AS_ERRORS=ON; a release build leaves it off.
+warnings_as_errors=${FUELSWEEP_WARNINGS_AS_ERRORS:-OFF}
 
-cmake --preset windows-x86
+cmake --preset windows-x86 -DFUELSWEEP_WARNINGS_AS_ERRORS="$warnings_as_errors"
 cmake --build --preset windows-x86 -j "$(nproc)"
 (cd build-windows-x86 && cpack -G ZIP)
 
-cmake --preset windows -DFUELSWEEP_WINDOWS_X86_BUILD="$PWD/build-windows-x86" "$@"
+cmake --preset windows -DFUELSWEEP_WARNINGS_AS_ERRORS="$warnings_as_errors" -DFUELSWEEP_WINDOWS_X86_BUILD="$PWD/build-windows-x86" "$@"
 cmake --build --preset windows -j "$(nproc)"
 (cd build-windows && cpack -G ZIP)
 

@@ -3,12 +3,13 @@
 # each one for the given number of seconds (30 by default) with ASan and UBSan.
 # The seeds of fuzz/corpus/ stay as they are; what the fuzzer learns goes to
 # build-fuzz/corpus/, and an input that fails is kept in build-fuzz/findings/.
+# FUELSWEEP_WARNINGS_AS_ERRORS=ON in the environment: warnings fail the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Absolute paths: the dialogue harness works in a folder of its own.
 root=$(pwd)
 seconds=${1:-30}
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DFUELSWEEP_WARNINGS_AS_ERRORS="${FUELSWEEP_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 cmake --build --preset fuzz -j "$(nproc)"
 
 mkdir -p build-fuzz/findings

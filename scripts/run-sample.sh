@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 echo "=== building the program into build/"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)" --target fuelsweep
+# The "linux" preset, as the tests use it, but warnings stay warnings here.
+cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=OFF
+cmake --build --preset linux -j "$(nproc)" --target fuelsweep
 rm -rf run
 mkdir run
 cp examples/in.txt run/in.txt

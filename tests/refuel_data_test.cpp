@@ -25,9 +25,9 @@ using Values = std::array<float, 10>;
 Values valuesOf(const RefuelTable& table)
 {
     Values values{};
-    for (int i = 0; i < kRefuelCount; ++i) {
-        values[static_cast<std::size_t>(i)] = table[static_cast<std::size_t>(i)].reference;
-        values[static_cast<std::size_t>(i + 5)] = table[static_cast<std::size_t>(i)].raw;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        values[i] = table[i].reference;
+        values[i + table.size()] = table[i].raw;
     }
     return values;
 }

@@ -40,7 +40,7 @@ public:
         for (std::string& word : command) argv.push_back(word.data());
         argv.push_back(nullptr);
         char* envp[] = {locale.data(), nullptr};
-        const std::string workingFolder = folder.path();
+        const std::string& workingFolder = folder.path();
 
         child_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (child_ == 0) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Linux build: unit and end-to-end tests.
+# The Linux build (preset "linux", build/) with warnings as errors: unit and
+# end-to-end tests, and the checks of the documents.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh
-scripts/build.sh build
-cd build
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
+cmake --build --preset linux -j "$(nproc)"
+ctest --preset linux --timeout 300 -j "$(nproc)"

@@ -3,4 +3,4 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh cmake make g++ clang-14 libclang-rt-14-dev
-scripts/fuzz.sh 30
+FUELSWEEP_WARNINGS_AS_ERRORS=ON scripts/fuzz.sh 30

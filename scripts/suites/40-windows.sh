@@ -10,8 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev mingw-w64 wine64 zip unzip
 # The end-to-end runner is a Linux program.
-scripts/build.sh build
-scripts/build-windows.sh -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests" \
+cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
+cmake --build --preset linux -j "$(nproc)"
+FUELSWEEP_WARNINGS_AS_ERRORS=ON scripts/build-windows.sh -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests" \
   -DFUELSWEEP_NATIVE_PROGRAM="$PWD/build/fuelsweep"
 
 # Wine's first start creates its prefix, which takes a while: done here, ahead

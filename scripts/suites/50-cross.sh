@@ -18,11 +18,12 @@ cd "$(dirname "$0")/../.."
 scripts/add-architectures.sh i386 arm64
 scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev qemu-user \
   g++-i686-linux-gnu g++-aarch64-linux-gnu libc6:i386 libstdc++6:i386 libc6:arm64 libstdc++6:arm64
-scripts/build.sh build
+cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
+cmake --build --preset linux -j "$(nproc)"
 
 for preset in linux-x86 linux-arm64; do
   echo "--- $preset"
-  cmake --preset "$preset" -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests" \
+  cmake --preset "$preset" -DFUELSWEEP_WARNINGS_AS_ERRORS=ON -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests" \
     -DFUELSWEEP_NATIVE_PROGRAM="$PWD/build/fuelsweep"
   cmake --build --preset "$preset" -j "$(nproc)"
   ctest --preset "$preset" --timeout 1200 -j "$(nproc)"

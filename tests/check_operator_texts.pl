@@ -1,0 +1,62 @@
+#!/usr/bin/env perl
+# The operator guide (docs/operator-guide.md) and the read-me of the Windows
+# ZIP (packaging/readme.txt) list the same messages of the program, and every
+# message they quote is the program's own text. Messages are quoted in the
+# section "Сообщения программы" of each: in the guide as the first cell of a
+# table row, in backquotes; in the read-me in double quotes at the start of a
+# line (a quote may go on over several lines). "…" stands for what the program
+# fills in (a number, a reason); the pieces between must each appear in the
+# texts of src/. Usage: check_operator_texts.pl <source folder>
+use strict;
+use warnings;
+use utf8;
+use open qw(:std :encoding(UTF-8));
+
+my $root = shift // die "usage: $0 <source folder>\n";
+chdir $root or die "cannot enter $root: $!\n";
+
+sub slurp {
+    open my $in, '<:encoding(UTF-8)', $_[0] or die "cannot read $_[0]: $!\n";
+    local $/;
+    return scalar <$in>;
+}
+
+sub squeeze { my ($text) = @_; $text =~ s/\s+/ /g; $text =~ s/^ | $//g; return $text }
+
+my $section = 'Сообщения программы';
+
+my $guide = slurp('docs/operator-guide.md');
+$guide =~ /^## \Q$section\E\n(.*?)(?=^## |\z)/ms or die "docs/operator-guide.md has no section \"## $section\"\n";
+my @guide_messages = map { squeeze($_) } $1 =~ /^\| `(.+?)` \|/mg;
+
+my $readme = slurp('packaging/readme.txt');
+$readme =~ /^\Q$section\E\n-+\n(.*?)(?=^[^\n]+\n-{3,}\n|^Quenbrik Lab\.|\z)/ms
+    or die "packaging/readme.txt has no section \"$section\"\n";
+my @readme_messages = map { squeeze($_) } $1 =~ /^"([^"]+)"/mg;
+
+# The program's texts: its string literals, with adjacent literals joined as
+# the compiler joins them.
+my $program = join "\n", map { slurp($_) } glob('src/*.cpp src/*.h src/platform/*.cpp src/platform/*.h');
+$program =~ s/"\s*(?:u8)?"//g;
+
+my @problems;
+die "no messages found in docs/operator-guide.md\n" unless @guide_messages;
+die "no messages found in packaging/readme.txt\n" unless @readme_messages;
+my %in_guide = map { $_ => 1 } @guide_messages;
+my %in_readme = map { $_ => 1 } @readme_messages;
+push @problems, "in docs/operator-guide.md only: \"$_\"" for grep { !$in_readme{$_} } @guide_messages;
+push @problems, "in packaging/readme.txt only: \"$_\"" for grep { !$in_guide{$_} } @readme_messages;
+for my $message (@guide_messages) {
+    for my $piece (map { squeeze($_) } split /…/, $message) {
+        next unless $piece =~ /\p{L}/;  # a bare "." or ")" proves nothing
+        push @problems, "not a text of the program (src/): \"$piece\" in \"$message\""
+            unless index($program, $piece) >= 0;
+    }
+}
+
+if (@problems) {
+    print STDERR "$_\n" for @problems;
+    exit 1;
+}
+printf "docs/operator-guide.md and packaging/readme.txt list the same %d messages, all the program's own\n",
+    scalar @guide_messages;
