@@ -42,7 +42,7 @@ constexpr auto kCannotCreateTable = cp1251(u8"\nНЕ УДАЛОСЬ СОЗДАТ
 constexpr auto kTableWriteFailed = cp1251(u8"\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");
 constexpr auto kRowsKept = cp1251(u8". Таблица неполная, в ней целых строк: ");
 constexpr auto kEmergencyEnd = cp1251(u8". Аварийно завершаюсь.\n");
-constexpr auto kCutRowLeft = cp1251(u8", за ними обрывок строки");
+constexpr auto kCutRowLeftEnd = cp1251(u8", за ними обрывок строки. Аварийно завершаюсь.\n");
 constexpr auto kInterrupted = cp1251(u8"\nподсчёт прервала. Таблица неполная, в ней целых строк: ");
 constexpr auto kInterruptedEnd = cp1251(u8".\n");
 
@@ -133,7 +133,7 @@ int reportEarlyEnd(const SweepOutcome& outcome, const SweepParameters& parameter
     if (outcome.end == SweepEnd::writeFailed) {
         say(kRowsKept);
         writeConsole(std::to_string(outcome.rowsWritten));
-        if (outcome.cutRowLeft) say(kCutRowLeft);
+        if (outcome.cutRowLeft) return finish(kCutRowLeftEnd, kTableNotWritten);
     }
     return finish(kEmergencyEnd, kTableNotWritten);
 }

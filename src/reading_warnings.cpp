@@ -8,11 +8,10 @@
 namespace {
 
 constexpr auto kLine = cp1251(u8"\nвнимание: строка ");
-constexpr auto kOfInTxt = cp1251(u8" файла in.txt");
-constexpr auto kQuoteOpen = cp1251(u8" «");
+constexpr auto kOfInTxtQuoted = cp1251(u8" файла in.txt «");
 constexpr auto kReadAs = cp1251(u8"» прочитана как ");
 constexpr auto kUseComma = cp1251(u8" (в in.txt дробную часть отделяют запятой)");
-constexpr auto kBlankReadAsZero = cp1251(u8" пустая, прочитана как 0");
+constexpr auto kOfInTxtBlank = cp1251(u8" файла in.txt пустая, прочитана как 0");
 constexpr auto kFewLinesBefore = cp1251(u8"\nвнимание: в файле in.txt строк меньше десяти (");
 constexpr auto kFewLinesAfter = cp1251(u8"), недостающие значения взяты равными 0");
 
@@ -27,12 +26,11 @@ std::string readingWarnings(const ReadingNotes& notes)
     for (const LineNotice& line : notes.lines) {
         text += kLine.view();
         text += std::to_string(line.lineNumber);
-        text += kOfInTxt.view();
         if (line.blank) {
-            text += kBlankReadAsZero.view();
+            text += kOfInTxtBlank.view();
             continue;
         }
-        text += kQuoteOpen.view();
+        text += kOfInTxtQuoted.view();
         text += cp1251LineForConsole(line.text, kShownCharacters);
         text += kReadAs.view();
         text += fToStrWithComma(line.value);
