@@ -5,9 +5,8 @@
 // Arithmetic with a 64-bit significand, rounded to nearest with ties to even:
 // what the x87 unit of x86 processors does with `long double` while its
 // precision control is at 64 bits. The sweep carries its inner steps in this
-// precision on every machine; where that hardware is not at hand (ARM, a
-// compiler whose `long double` is a double or a 128-bit quad), these few
-// operations give the very same results in integer arithmetic.
+// precision on every machine, in integer arithmetic, so that no machine's
+// floating-point unit (or its setting, or its emulation) changes the table.
 //
 // The exponent is not bounded. Every value the sweep forms from floats lies
 // far inside the range of the x87 format (products of two floats reach 2^256
