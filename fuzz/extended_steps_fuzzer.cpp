@@ -1,9 +1,10 @@
-// The program's extended steps against the x87 unit at 64 bits: arbitrary
+// The program's extended steps (and their integer arithmetic alone) against
+// the x87 unit at 64 bits: arbitrary
 // float operands (any bit pattern), and operator-like tables (values with two
 // decimals, meters that read exactly) swept with the corrections that
 // single-precision additions give. Any difference in a step, or in a whole
-// mean, is a failure. Where there is no x87 unit, the whole mean is still
-// held against its own two steps.
+// mean, is a failure. Where there is no x87 unit, the quick steps are still
+// held against the integers alone, and the whole mean against its steps.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -60,6 +61,8 @@ void checkSteps(const RefuelTable& table, float correction, float firstSum)
     float deviationSum = firstSum;
     for (const RefuelPair& pair : table) {
         const float program = deviationStep(deviationSum, pair, correction);
+        const float integers = deviationStepInIntegers(deviationSum, pair, correction);
+        if (!sameFloat(program, integers)) differ("refuelling step against the integers alone", program, integers);
 #if FUELSWEEP_TEST_HAS_X87
         float reference = 0.0f;
         {
@@ -71,6 +74,8 @@ void checkSteps(const RefuelTable& table, float correction, float firstSum)
         deviationSum = program;
     }
     const float mean = meanOfSum(deviationSum);
+    const float integerMean = meanOfSumInIntegers(deviationSum);
+    if (!sameFloat(mean, integerMean)) differ("sum / 5 against the integers alone", mean, integerMean);
 #if FUELSWEEP_TEST_HAS_X87
     float reference = 0.0f;
     {

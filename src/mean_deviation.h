@@ -31,7 +31,9 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float
 // that the system, a runtime or an emulator sets (Windows starts processes at
 // 53 bits; Valgrind and the x86 emulation of Windows on ARM give 64-bit
 // doubles), and most machines have none. The integer arithmetic of
-// extended_float.h gives those results on every machine.
+// extended_float.h gives those results on every machine; doubles with a
+// proven error bound give them faster wherever the bound settles the float
+// (see mean_deviation.cpp), and the integer arithmetic decides the rest.
 
 // The mean, over the five refuellings, of reference - (raw + raw * correction
 // / 100): for each refuelling raw * correction, / 100, raw +, reference -,
@@ -44,3 +46,8 @@ float meanDeviation(const RefuelTable& table, float correction);
 // by 5.
 float deviationStep(float deviationSum, const RefuelPair& pair, float correction);
 float meanOfSum(float deviationSum);
+
+// The same two steps in the integer arithmetic alone, which the ones above
+// fall back on.
+float deviationStepInIntegers(float deviationSum, const RefuelPair& pair, float correction);
+float meanOfSumInIntegers(float deviationSum);

@@ -184,8 +184,9 @@ TEST(ExtendedFloat, RoundingToSinglePrecisionHandlesTiesSubnormalsAndOverflow)
 }
 
 // ---------------------------------------------------------------------------
-// The program's steps against the x87 unit: the same result for every set of
-// operands, compared bit for bit (any NaN equals any NaN).
+// The program's steps, and their integer arithmetic alone, against the x87
+// unit: the same result for every set of operands, compared bit for bit (any
+// NaN equals any NaN).
 
 #if FUELSWEEP_TEST_HAS_X87
 
@@ -210,9 +211,12 @@ bool agrees(const Operands& o)
         const x87::ControlWordScope sixtyFourBits(x87::kPrecision64, x87::kToNearest);
         hardware = x87::deviationStep(o.deviationSum, o.reference, o.raw, o.correction);
     }
-    const float software = deviationStep(o.deviationSum, RefuelPair{o.reference, o.raw}, o.correction);
-    if (sameFloat(hardware, software)) return true;
-    ADD_FAILURE() << describe(o) << ": x87 " << bitsOf(hardware) << ", software " << bitsOf(software);
+    const RefuelPair pair{o.reference, o.raw};
+    const float program = deviationStep(o.deviationSum, pair, o.correction);
+    const float integers = deviationStepInIntegers(o.deviationSum, pair, o.correction);
+    if (sameFloat(hardware, program) && sameFloat(hardware, integers)) return true;
+    ADD_FAILURE() << describe(o) << ": x87 " << bitsOf(hardware) << ", program " << bitsOf(program)
+                  << ", integers alone " << bitsOf(integers);
     return false;
 }
 
@@ -223,9 +227,11 @@ bool meanAgrees(float sum)
         const x87::ControlWordScope sixtyFourBits(x87::kPrecision64, x87::kToNearest);
         hardware = x87::meanOfSum(sum);
     }
-    const float software = meanOfSum(sum);
-    if (sameFloat(hardware, software)) return true;
-    ADD_FAILURE() << "sum " << bitsOf(sum) << " / 5: x87 " << bitsOf(hardware) << ", software " << bitsOf(software);
+    const float program = meanOfSum(sum);
+    const float integers = meanOfSumInIntegers(sum);
+    if (sameFloat(hardware, program) && sameFloat(hardware, integers)) return true;
+    ADD_FAILURE() << "sum " << bitsOf(sum) << " / 5: x87 " << bitsOf(hardware) << ", program " << bitsOf(program)
+                  << ", integers alone " << bitsOf(integers);
     return false;
 }
 
