@@ -75,6 +75,47 @@ TEST(MeanDeviation, WorkedExamples)
     }
 }
 
+// The program's steps take doubles where their error bound settles the float
+// and the integer arithmetic elsewhere: on every machine, with or without an
+// x87 unit to compare with, both ways must give the same floats.
+TEST(MeanDeviation, StepsEqualTheirIntegerArithmeticAlone)
+{
+    std::mt19937_64 random(1216);
+    auto operatorValue = [&random] { return static_cast<float>(static_cast<double>(random() % 10'000'000) / 100.0); };
+    auto anyFloat = [&random] { return std::bit_cast<float>(static_cast<std::uint32_t>(random())); };
+    auto same = [](float a, float b) {
+        return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    long long compared = 0;
+    int failures = 0;
+    for (int i = 0; i < 500'000 && failures < 20; ++i) {
+        const bool anyBits = i % 4 == 0;
+        const float reference = anyBits ? anyFloat() : operatorValue();
+        // Meters that read exactly, with the sweep's tiny corrections near 0,
+        // are where the doubles leave the decision to the integers.
+        const float raw = anyBits ? anyFloat() : (i % 3 == 0 ? reference : operatorValue());
+        float correction = anyBits ? anyFloat() : static_cast<float>(static_cast<int>(random() % 200) - 100);
+        if (!anyBits && i % 3 == 0) {
+            correction = -1.0f;
+            for (int k = 0; k < 10; ++k) correction += 0.1f;
+        }
+        const float sum = anyBits ? anyFloat() : operatorValue() * 0.001f;
+        const RefuelPair pair{reference, raw};
+        const float step = deviationStep(sum, pair, correction);
+        const float integers = deviationStepInIntegers(sum, pair, correction);
+        const float mean = meanOfSum(sum);
+        const float integerMean = meanOfSumInIntegers(sum);
+        compared += 2;
+        if (!same(step, integers) || !same(mean, integerMean)) {
+            ADD_FAILURE() << std::hexfloat << "sum " << sum << ", reference " << reference << ", raw " << raw
+                          << ", correction " << correction << ": step " << step << " against " << integers
+                          << ", mean " << mean << " against " << integerMean;
+            ++failures;
+        }
+    }
+    std::printf("steps compared with the integers alone: %lld\n", compared);
+}
+
 #if FUELSWEEP_TEST_HAS_X87
 
 // The whole mean on the x87 unit at 64 bits, the reference for the program's.
