@@ -14,10 +14,10 @@ constexpr std::uint32_t kPercent = 100;
 // bound on how far they can be from the 64-bit results; where every value
 // within that bound rounds to one and the same normal float, that float is
 // the result of the 64-bit steps as well, because rounding to single precision
-// is monotonic. Where the bound reaches across a rounding boundary (a tie
-// within 2^-47 of a float's unit, or a difference that cancels nearly all of
-// its operands, as with a meter that reads exactly at a correction near 0),
-// the integer arithmetic of extended_float.h decides. Either way the result
+// is monotonic. Where the bound reaches across a rounding boundary (a result
+// very near halfway between two floats, or a difference that cancels nearly
+// all of its operands, as with a meter that reads exactly at a correction
+// near 0), the integer arithmetic of extended_float.h decides. Either way the result
 // is the 64-bit one on every machine.
 //
 // Each double operation rounds to nearest (FLT_EVAL_METHOD 0, checked in
@@ -25,8 +25,9 @@ constexpr std::uint32_t kPercent = 100;
 // are within 2^-53 of 1/100 and 1/5; each 64-bit step differs from its exact
 // value by at most 2^-64. A double result thus differs from the 64-bit one by
 // less than 2^-51 times the sum of the magnitudes of all steps that led to
-// it; kBoundFactor is 4 times that, to cover the roundings of the bound
-// itself and of value - bound and value + bound. Normal float operands keep
+// it (for the mean: its own magnitude); kBoundFactor is 4 times that, to
+// cover the roundings of the bound itself and of value - bound and
+// value + bound. Normal float operands keep
 // every double far from overflow and from subnormals (products of two floats
 // lie between 2^-252 and 2^256).
 constexpr double kBoundFactor = 0x1p-49;
