@@ -38,4 +38,16 @@ void BM_MeanDeviation(benchmark::State& state)
 }
 BENCHMARK(BM_MeanDeviation);
 
+// The integer arithmetic alone, which the program falls back on where
+// doubles do not settle the float.
+void BM_MeanDeviationInIntegers(benchmark::State& state)
+{
+    eachRow(state, [](const RefuelTable& table, float correction) {
+        float deviationSum = 0.0f;
+        for (const RefuelPair& pair : table) deviationSum = deviationStepInIntegers(deviationSum, pair, correction);
+        return meanOfSumInIntegers(deviationSum);
+    });
+}
+BENCHMARK(BM_MeanDeviationInIntegers);
+
 }  // namespace

@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <bit>
 
+// The cases of the extended arithmetic that the sweep meets rarely: zeros,
+// subnormal floats, infinities and NaN, and results that are not normal
+// floats.
+
+namespace extended_float_detail {
+
 namespace {
 
 using Kind = ExtendedFloat::Kind;
 
-constexpr int kFloatFractionBits = 23;
-constexpr std::uint32_t kFloatHiddenBit = std::uint32_t{1} << kFloatFractionBits;
-constexpr int kFloatExponentBias = 127 + kFloatFractionBits;  // value = significand * 2^(field - bias)
 constexpr int kFloatMaxExponentField = 254;
 constexpr int kSmallestFloatQuantum = 1 - kFloatExponentBias;  // 2^-149, the smallest subnormal
-constexpr std::uint32_t kFloatSignBit = 0x8000'0000;
 constexpr std::uint32_t kFloatInfinity = 0x7F80'0000;
 // The NaN that the x87 unit makes of an invalid operation, stored as a float.
 constexpr std::uint32_t kFloatDefaultNaN = 0xFFC0'0000;
-
-constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
 ExtendedFloat special(Kind kind, bool negative = false) { return {kind, negative, 0, 0}; }
 
@@ -41,99 +41,22 @@ FloatParts floatParts(float value)
     return {Kind::finite, negative, fraction | kFloatHiddenBit, field - kFloatExponentBias};
 }
 
-// An unsigned 128-bit number in two halves.
-struct Wide {
-    std::uint64_t high;
-    std::uint64_t low;
-};
-
-bool isZero(const Wide& x) { return x.high == 0 && x.low == 0; }
-
-Wide shiftedLeft(const Wide& x, int count)  // 0 <= count < 128
-{
-    if (count == 0) return x;
-    if (count >= 64) return {x.low << (count - 64), 0};
-    return {(x.high << count) | (x.low >> (64 - count)), x.low << count};
-}
-
-// x >> count; `lost` tells whether a one bit was shifted out.
-Wide shiftedRight(const Wide& x, int count, bool& lost)
-{
-    if (count == 0) {
-        lost = false;
-        return x;
-    }
-    if (count >= 128) {
-        lost = !isZero(x);
-        return {0, 0};
-    }
-    if (count >= 64) {
-        const int inHigh = count - 64;
-        lost = x.low != 0 || (inHigh > 0 && (x.high << (64 - inHigh)) != 0);
-        return {0, x.high >> inHigh};
-    }
-    lost = (x.low << (64 - count)) != 0;
-    return {x.high >> count, (x.low >> count) | (x.high << (64 - count))};
-}
-
-Wide plus(const Wide& x, const Wide& y)
-{
-    const std::uint64_t low = x.low + y.low;
-    return {x.high + y.high + (low < x.low ? 1 : 0), low};
-}
-
-Wide minus(const Wide& x, const Wide& y)  // x >= y
-{
-    return {x.high - y.high - (x.low < y.low ? 1 : 0), x.low - y.low};
-}
-
-// Rounds magnitude * 2^exponent to 64 significant bits, to nearest with ties
-// to even. `sticky` stands for one bits below the magnitude's last bit, i.e.
-// the exact value is a little above magnitude * 2^exponent. The magnitude
-// must not be zero.
-ExtendedFloat rounded(bool negative, Wide magnitude, int exponent, bool sticky)
-{
-    const int leading = magnitude.high != 0 ? std::countl_zero(magnitude.high) : 64 + std::countl_zero(magnitude.low);
-    magnitude = shiftedLeft(magnitude, leading);
-    exponent -= leading;
-
-    // The top 64 bits are the significand; the low half decides the rounding.
-    std::uint64_t significand = magnitude.high;
-    exponent += 64;
-    const bool halfOrMore = (magnitude.low & kTopBit) != 0;
-    const bool aboveHalf = (magnitude.low & ~kTopBit) != 0 || sticky;
-    if (halfOrMore && (aboveHalf || (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) {  // carried out of the top bit: 2^64
-            significand = kTopBit;
-            ++exponent;
-        }
-    }
-    return {Kind::finite, negative, significand, exponent};
-}
-
 ExtendedFloat normalized(bool negative, std::uint64_t magnitude, int exponent)  // exact, magnitude > 0
 {
     const int leading = std::countl_zero(magnitude);
     return {Kind::finite, negative, magnitude << leading, exponent - leading};
 }
 
-ExtendedFloat negated(ExtendedFloat value)
-{
-    value.negative = !value.negative;
-    return value;
-}
-
 }  // namespace
 
-ExtendedFloat extendedFromFloat(float value)
+ExtendedFloat fromUnusualFloat(float value)
 {
     const FloatParts parts = floatParts(value);
     if (parts.kind != Kind::finite) return special(parts.kind, parts.negative);
     return normalized(parts.negative, parts.significand, parts.exponent);
 }
 
-float floatFromExtended(const ExtendedFloat& value)
+float toUnusualFloat(const ExtendedFloat& value)
 {
     const std::uint32_t sign = value.negative ? kFloatSignBit : 0;
     switch (value.kind) {
@@ -180,7 +103,7 @@ float floatFromExtended(const ExtendedFloat& value)
     return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(field) << kFloatFractionBits) | fraction);
 }
 
-ExtendedFloat extendedProduct(float a, float b)
+ExtendedFloat unusualProduct(float a, float b)
 {
     const FloatParts x = floatParts(a);
     const FloatParts y = floatParts(b);
@@ -196,28 +119,7 @@ ExtendedFloat extendedProduct(float a, float b)
     return normalized(negative, std::uint64_t{x.significand} * y.significand, x.exponent + y.exponent);
 }
 
-ExtendedFloat extendedQuotient(const ExtendedFloat& dividend, std::uint32_t divisor)
-{
-    if (dividend.kind != Kind::finite) return dividend;  // zero, infinity and NaN stay what they are
-
-    // significand * 2^64 / divisor by long division in 32-bit pieces: the
-    // remainder stays below the divisor, so each step fits in 64 bits. The
-    // quotient keeps at least 96 bits, enough to round it.
-    const std::uint32_t pieces[4] = {static_cast<std::uint32_t>(dividend.significand >> 32),
-                                     static_cast<std::uint32_t>(dividend.significand), 0, 0};
-    std::uint32_t quotient[4];
-    std::uint64_t remainder = 0;
-    for (int i = 0; i < 4; ++i) {
-        const std::uint64_t part = (remainder << 32) | pieces[i];
-        quotient[i] = static_cast<std::uint32_t>(part / divisor);
-        remainder = part % divisor;
-    }
-    const Wide exactPart{(std::uint64_t{quotient[0]} << 32) | quotient[1],
-                         (std::uint64_t{quotient[2]} << 32) | quotient[3]};
-    return rounded(dividend.negative, exactPart, dividend.exponent - 64, remainder != 0);
-}
-
-ExtendedFloat extendedSum(const ExtendedFloat& a, const ExtendedFloat& b)
+ExtendedFloat unusualSum(const ExtendedFloat& a, const ExtendedFloat& b)
 {
     if (a.kind == Kind::notANumber || b.kind == Kind::notANumber) return special(Kind::notANumber);
     if (a.kind == Kind::infinity) {
@@ -229,28 +131,7 @@ ExtendedFloat extendedSum(const ExtendedFloat& a, const ExtendedFloat& b)
     if (a.kind == Kind::zero && b.kind == Kind::zero) return special(Kind::zero, a.negative && b.negative);
     if (a.kind == Kind::zero) return b;
     if (b.kind == Kind::zero) return a;
-
-    // The larger magnitude first.
-    const bool aIsLarger = a.exponent > b.exponent || (a.exponent == b.exponent && a.significand >= b.significand);
-    const ExtendedFloat& large = aIsLarger ? a : b;
-    const ExtendedFloat& small = aIsLarger ? b : a;
-
-    // Both significands with 62 bits of room below them, the smaller one
-    // shifted to the larger one's scale. Bits shifted out of it beyond those
-    // 62 are kept as one "sticky" bit in the last place: that place lies at
-    // least 60 bits below where the sum is rounded, so the sum rounds as the
-    // exact one does, and a tie cannot be faked.
-    const int scale = large.exponent - 62;
-    const Wide largePart{large.significand >> 2, large.significand << 62};
-    bool lost = false;
-    Wide smallPart = shiftedRight({small.significand >> 2, small.significand << 62},
-                                  std::min(large.exponent - small.exponent, 128), lost);
-    if (lost) smallPart.low |= 1;
-
-    if (large.negative == small.negative) return rounded(large.negative, plus(largePart, smallPart), scale, false);
-    const Wide difference = minus(largePart, smallPart);
-    if (isZero(difference)) return special(Kind::zero);  // x - x is +0 when rounding to nearest
-    return rounded(large.negative, difference, scale, false);
+    return finiteSum(a, b);
 }
 
-ExtendedFloat extendedDifference(const ExtendedFloat& a, const ExtendedFloat& b) { return extendedSum(a, negated(b)); }
+}  // namespace extended_float_detail

@@ -25,19 +25,15 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float
 #endif
 
 // Extended precision: the five inner steps for a refuelling and the division
-// of the sum by 5 use a 64-bit significand, rounded to nearest even. On x86
-// with a compiler whose `long double` is the x87 format, the x87 unit does
-// that, with its precision control set to 64 bits for the computation
-// whatever the process inherited. Elsewhere (or with
-// FUELSWEEP_SOFTWARE_EXTENDED, the CMake option of that name) the software
-// arithmetic of extended_float.h gives the same results.
-#if !defined(FUELSWEEP_SOFTWARE_EXTENDED) && (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64 && \
-    defined(__GNUC__)
-#define FUELSWEEP_EXTENDED_ON_X87 1
-#else
-#define FUELSWEEP_EXTENDED_ON_X87 0
-#endif
-inline constexpr bool kExtendedOnX87 = FUELSWEEP_EXTENDED_ON_X87;
+// of the sum by 5 use a 64-bit significand, rounded to nearest even, as the
+// x87 unit of x86 processors computes `long double` at full precision. The
+// program does not use that unit: its precision depends on a control word
+// that the system, a runtime or an emulator sets (Windows starts processes at
+// 53 bits; Valgrind and the x86 emulation of Windows on ARM give 64-bit
+// doubles), and most machines have none. The integer arithmetic of
+// extended_float.h gives those results on every machine; doubles with a
+// proven error bound give them faster wherever the bound settles the float
+// (see mean_deviation.cpp), and the integer arithmetic decides the rest.
 
 // The mean, over the five refuellings, of reference - (raw + raw * correction
 // / 100): for each refuelling raw * correction, / 100, raw +, reference -,
@@ -46,8 +42,12 @@ inline constexpr bool kExtendedOnX87 = FUELSWEEP_EXTENDED_ON_X87;
 // significand, rounded to single precision.
 float meanDeviation(const RefuelTable& table, float correction);
 
-// The same computation in software, on every build, and its two steps: one
-// refuelling added to the running sum, and the sum divided by 5.
-float meanDeviationInSoftware(const RefuelTable& table, float correction);
-float deviationStepInSoftware(float deviationSum, const RefuelPair& pair, float correction);
-float meanOfSumInSoftware(float deviationSum);
+// Its two steps: one refuelling added to the running sum, and the sum divided
+// by 5.
+float deviationStep(float deviationSum, const RefuelPair& pair, float correction);
+float meanOfSum(float deviationSum);
+
+// The same two steps in the integer arithmetic alone, which the ones above
+// fall back on.
+float deviationStepInIntegers(float deviationSum, const RefuelPair& pair, float correction);
+float meanOfSumInIntegers(float deviationSum);

@@ -184,8 +184,9 @@ TEST(ExtendedFloat, RoundingToSinglePrecisionHandlesTiesSubnormalsAndOverflow)
 }
 
 // ---------------------------------------------------------------------------
-// The software steps against the x87 unit: the same result for every set of
-// operands, compared bit for bit (any NaN equals any NaN).
+// The program's steps, and their integer arithmetic alone, against the x87
+// unit: the same result for every set of operands, compared bit for bit (any
+// NaN equals any NaN).
 
 #if FUELSWEEP_TEST_HAS_X87
 
@@ -210,9 +211,12 @@ bool agrees(const Operands& o)
         const x87::ControlWordScope sixtyFourBits(x87::kPrecision64, x87::kToNearest);
         hardware = x87::deviationStep(o.deviationSum, o.reference, o.raw, o.correction);
     }
-    const float software = deviationStepInSoftware(o.deviationSum, RefuelPair{o.reference, o.raw}, o.correction);
-    if (sameFloat(hardware, software)) return true;
-    ADD_FAILURE() << describe(o) << ": x87 " << bitsOf(hardware) << ", software " << bitsOf(software);
+    const RefuelPair pair{o.reference, o.raw};
+    const float program = deviationStep(o.deviationSum, pair, o.correction);
+    const float integers = deviationStepInIntegers(o.deviationSum, pair, o.correction);
+    if (sameFloat(hardware, program) && sameFloat(hardware, integers)) return true;
+    ADD_FAILURE() << describe(o) << ": x87 " << bitsOf(hardware) << ", program " << bitsOf(program)
+                  << ", integers alone " << bitsOf(integers);
     return false;
 }
 
@@ -223,9 +227,11 @@ bool meanAgrees(float sum)
         const x87::ControlWordScope sixtyFourBits(x87::kPrecision64, x87::kToNearest);
         hardware = x87::meanOfSum(sum);
     }
-    const float software = meanOfSumInSoftware(sum);
-    if (sameFloat(hardware, software)) return true;
-    ADD_FAILURE() << "sum " << bitsOf(sum) << " / 5: x87 " << bitsOf(hardware) << ", software " << bitsOf(software);
+    const float program = meanOfSum(sum);
+    const float integers = meanOfSumInIntegers(sum);
+    if (sameFloat(hardware, program) && sameFloat(hardware, integers)) return true;
+    ADD_FAILURE() << "sum " << bitsOf(sum) << " / 5: x87 " << bitsOf(hardware) << ", program " << bitsOf(program)
+                  << ", integers alone " << bitsOf(integers);
     return false;
 }
 
@@ -273,7 +279,7 @@ float nearPowerOfTwo(std::mt19937_64& random, int exponent)
     return (random() & 1) != 0 ? -value : value;
 }
 
-TEST(SoftwareAgainstX87, HardOperandSetsAgree)
+TEST(StepsAgainstX87, HardOperandSetsAgree)
 {
     std::vector<float> edges = {0.0f, -0.0f, kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN(),
                                 kLargest, -kLargest, kSmallestSubnormal, -kSmallestSubnormal, kSmallestNormal,
@@ -318,7 +324,7 @@ TEST(SoftwareAgainstX87, HardOperandSetsAgree)
     RecordProperty("HardSetsCompared", std::to_string(compared));
 }
 
-TEST(SoftwareAgainstX87, RandomOperandSetsAgree)
+TEST(StepsAgainstX87, RandomOperandSetsAgree)
 {
     const long long perGenerator = randomSetsPerGenerator();
     std::mt19937_64 random(77);
@@ -367,7 +373,7 @@ TEST(SoftwareAgainstX87, RandomOperandSetsAgree)
     RecordProperty("RandomSetsCompared", std::to_string(compared));
 }
 
-TEST(SoftwareAgainstX87, MeanOfEveryFloatOfAStrideAgrees)
+TEST(StepsAgainstX87, MeanOfEveryFloatOfAStrideAgrees)
 {
     // The mean step is a function of one float: every 251st bit pattern.
     long long compared = 0;
@@ -381,9 +387,9 @@ TEST(SoftwareAgainstX87, MeanOfEveryFloatOfAStrideAgrees)
 
 #else
 
-TEST(SoftwareAgainstX87, NeedsAnX87Unit)
+TEST(StepsAgainstX87, NeedsAnX87Unit)
 {
-    GTEST_SKIP() << "no x87 unit or no x87 long double on this target: the software steps are checked against "
+    GTEST_SKIP() << "no x87 unit or no x87 long double on this target: the program's steps are checked against "
                     "it on x86 builds";
 }
 

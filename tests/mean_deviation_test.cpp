@@ -49,7 +49,6 @@ TEST(MeanDeviation, AnExactMeterNearZeroShowsTheSixtyFourBitResult)
     ASSERT_STREQ(fToStrWithComma(correction), "0,00000007450");
 
     EXPECT_STREQ(fToStrWithComma(meanDeviation(kExactMeter, correction)), "-0,00004590");
-    EXPECT_STREQ(fToStrWithComma(meanDeviationInSoftware(kExactMeter, correction)), "-0,00004590");
     // The example tells the precisions apart: doubles give another text.
     EXPECT_STREQ(fToStrWithComma(meanInDoublePrecision(kExactMeter, correction)), "-0,00004591");
 }
@@ -73,16 +72,67 @@ TEST(MeanDeviation, WorkedExamples)
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(fToStrWithComma(meanDeviation(*c.table, c.correction)), c.text) << c.correction;
-        EXPECT_STREQ(fToStrWithComma(meanDeviationInSoftware(*c.table, c.correction)), c.text) << c.correction;
     }
+}
+
+// The program's steps take doubles where their error bound settles the float
+// and the integer arithmetic elsewhere: on every machine, with or without an
+// x87 unit to compare with, both ways must give the same floats.
+TEST(MeanDeviation, StepsEqualTheirIntegerArithmeticAlone)
+{
+    std::mt19937_64 random(1216);
+    auto operatorValue = [&random] { return static_cast<float>(static_cast<double>(random() % 10'000'000) / 100.0); };
+    auto anyFloat = [&random] { return std::bit_cast<float>(static_cast<std::uint32_t>(random())); };
+    auto same = [](float a, float b) {
+        return std::isnan(a) ? std::isnan(b) : std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    long long compared = 0;
+    int failures = 0;
+    for (int i = 0; i < 500'000 && failures < 20; ++i) {
+        const bool anyBits = i % 4 == 0;
+        const float reference = anyBits ? anyFloat() : operatorValue();
+        // Meters that read exactly, with the sweep's tiny corrections near 0,
+        // are where the doubles leave the decision to the integers.
+        const float raw = anyBits ? anyFloat() : (i % 3 == 0 ? reference : operatorValue());
+        float correction = anyBits ? anyFloat() : static_cast<float>(static_cast<int>(random() % 200) - 100);
+        if (!anyBits && i % 3 == 0) {
+            correction = -1.0f;
+            for (int k = 0; k < 10; ++k) correction += 0.1f;
+        }
+        const float sum = anyBits ? anyFloat() : operatorValue() * 0.001f;
+        const RefuelPair pair{reference, raw};
+        const float step = deviationStep(sum, pair, correction);
+        const float integers = deviationStepInIntegers(sum, pair, correction);
+        const float mean = meanOfSum(sum);
+        const float integerMean = meanOfSumInIntegers(sum);
+        compared += 2;
+        if (!same(step, integers) || !same(mean, integerMean)) {
+            ADD_FAILURE() << std::hexfloat << "sum " << sum << ", reference " << reference << ", raw " << raw
+                          << ", correction " << correction << ": step " << step << " against " << integers
+                          << ", mean " << mean << " against " << integerMean;
+            ++failures;
+        }
+    }
+    std::printf("steps compared with the integers alone: %lld\n", compared);
 }
 
 #if FUELSWEEP_TEST_HAS_X87
 
-TEST(MeanDeviation, IgnoresTheInheritedX87Precision)
+// The whole mean on the x87 unit at 64 bits, the reference for the program's.
+float meanOnX87(const RefuelTable& table, float correction)
+{
+    const x87::ControlWordScope sixtyFourBits(x87::kPrecision64, x87::kToNearest);
+    float deviationSum = 0.0f;
+    for (const RefuelPair& pair : table) {
+        deviationSum = x87::deviationStep(deviationSum, pair.reference, pair.raw, correction);
+    }
+    return x87::meanOfSum(deviationSum);
+}
+
+TEST(MeanDeviation, DoesNotDependOnTheX87Setting)
 {
     const float correction = eleventhCorrectionFromMinusOne();
-    const float expected = meanDeviationInSoftware(kExactMeter, correction);
+    const float expected = meanOnX87(kExactMeter, correction);
     // Windows starts processes with 53 bits; 24 bits and rounding toward
     // zero would be worse still.
     const struct {
@@ -95,15 +145,12 @@ TEST(MeanDeviation, IgnoresTheInheritedX87Precision)
     for (const auto& setting : settings) {
         SCOPED_TRACE(setting.name);
         const x87::ControlWordScope inherited(setting.precision, setting.rounding);
-        const std::uint16_t before = x87::controlWord();
         const float mean = meanDeviation(kExactMeter, correction);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(mean), std::bit_cast<std::uint32_t>(expected));
         EXPECT_STREQ(fToStrWithComma(mean), "-0,00004590");
-        // The process gets its own setting back.
-        EXPECT_EQ(x87::controlWord(), before);
     }
-    // Plain long double arithmetic under 53 bits gives the double's text:
-    // without the program's own setting, this build would print it.
+    // Plain long double arithmetic under 53 bits gives the double's text: a
+    // program that used the x87 unit as it finds it would print it.
     const x87::ControlWordScope windowsStart(x87::kPrecision53, x87::kToNearest);
     float deviationSum = 0.0f;
     for (const RefuelPair& pair : kExactMeter) {
@@ -112,9 +159,8 @@ TEST(MeanDeviation, IgnoresTheInheritedX87Precision)
     EXPECT_STREQ(fToStrWithComma(x87::meanOfSum(deviationSum)), "-0,00004591");
 }
 
-TEST(MeanDeviation, ProgramAndSoftwareAgreeOnRandomTables)
+TEST(MeanDeviation, ProgramAndX87AgreeOnRandomTables)
 {
-    if (!kExtendedOnX87) GTEST_SKIP() << "this build computes in software itself (FUELSWEEP_SOFTWARE_EXTENDED)";
     std::mt19937_64 random(4242);
     auto value = [&random] { return static_cast<float>(static_cast<double>(random() % 10'000'000) / 100.0); };
     long long compared = 0;
@@ -131,9 +177,9 @@ TEST(MeanDeviation, ProgramAndSoftwareAgreeOnRandomTables)
         for (int row = 0; row < 20; ++row, correction += step) {
             ++compared;
             const float program = meanDeviation(table, correction);
-            const float software = meanDeviationInSoftware(table, correction);
-            if (std::bit_cast<std::uint32_t>(program) != std::bit_cast<std::uint32_t>(software)) {
-                ADD_FAILURE() << "correction " << correction << ": program " << program << ", software " << software;
+            const float hardware = meanOnX87(table, correction);
+            if (std::bit_cast<std::uint32_t>(program) != std::bit_cast<std::uint32_t>(hardware)) {
+                ADD_FAILURE() << "correction " << correction << ": program " << program << ", x87 " << hardware;
                 ++failures;
             }
         }

@@ -1,8 +1,8 @@
 #pragma once
 
-// The x87 unit itself as the reference for the software extended arithmetic,
-// where the test runs on x86 and `long double` is the x87 format. The steps
-// are written here independently of the program's own hardware path.
+// The x87 unit itself as the reference for the program's extended steps,
+// where the test runs on x86 (natively, or 32-bit x86 under qemu-i386) and
+// `long double` is the x87 format. The program itself never uses the unit.
 
 #include <cfloat>
 #include <cstdint>

@@ -6,9 +6,9 @@
 # random sweeps against the native build's, byte for byte.
 #
 # The 32-bit Windows executable is built by the same compiler family with the
-# same flags as the 32-bit x86 Linux build (SSE2 floats, the x87 unit for the
-# extended steps under its own precision control); Wine here cannot run
-# 32-bit programs, so its arithmetic is proven by this build's tests.
+# same flags as the 32-bit x86 Linux build (SSE2 floats, the extended steps
+# without the x87 unit, as on every build); Wine here cannot run 32-bit
+# programs, so its arithmetic is proven by this build's tests.
 #
 # qemu runs the programs with the target's C and C++ libraries from Debian
 # multiarch (libc6 and libstdc++6 for i386 and arm64); the C library brings
