@@ -87,7 +87,7 @@ for step in "${steps[@]}"; do
       printf "  %-38s %9.3f s\n", "floor, reading its rows only", fp / 1e6
       printf "  %-38s %9.3f s  %6.3f us/row\n", "floor, writes only (as run - reading)", net / 1e6, net / rows
       printf "  %-38s %9.3f s  %6.3f us/row\n", "plain implementation", pl / 1e6, pl / rows
-      printf "  program / floor (writes only)  %6.3f   (goal: at most 1.15)\n", p / net
+      printf "  program / floor (writes only)  %6.3f   (goal: at most 1.05 on x86-64)\n", p / net
       printf "  program / floor (as run)       %6.3f\n", p / f
       printf "  plain / program                %6.3f   (goal: above 1)\n", pl / p
       printf "  CPU time (user + system), medians: program %.2f s, floor %.2f s (reading %.2f s), plain %.2f s\n", cp, cf, cfp, cpl
