@@ -49,7 +49,7 @@ TEST(TextToNumber, ReadsTheLongestNumberWithADecimalComma)
         {",e5", 0.0},
         {"inf", 0.0},
         {"1 000", 1.0},
-        {std::string("4\0" "2", 3), 4.0},
+        {std::string("4\0002", 3), 4.0},
         // Out of range: infinity for too large, zero for too small.
         {"1e400", kInfinity},
         {"-1e400", -kInfinity},
