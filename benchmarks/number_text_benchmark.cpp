@@ -38,10 +38,7 @@ void formatEachValue(benchmark::State& state, Format format)
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_fToStrWithComma(benchmark::State& state)
-{
-    formatEachValue(state, fToStrWithComma);
-}
+void BM_fToStrWithComma(benchmark::State& state) { formatEachValue(state, fToStrWithComma); }
 BENCHMARK(BM_fToStrWithComma);
 
 // The 19-digit decimal conversion every value took before the fixed-point path.

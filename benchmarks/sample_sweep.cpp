@@ -1,7 +1,7 @@
 #include "sample_sweep.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 RefuelTable sampleTable()
 {

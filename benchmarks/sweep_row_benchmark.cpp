@@ -32,10 +32,7 @@ void BM_SweepRow(benchmark::State& state)
 }
 BENCHMARK(BM_SweepRow);
 
-void BM_MeanDeviation(benchmark::State& state)
-{
-    eachRow(state, meanDeviation);
-}
+void BM_MeanDeviation(benchmark::State& state) { eachRow(state, meanDeviation); }
 BENCHMARK(BM_MeanDeviation);
 
 // The integer arithmetic alone, which the program falls back on where

@@ -27,8 +27,8 @@ float anyFloat(FuzzedDataProvider& input) { return std::bit_cast<float>(input.Co
 bool isRow(const std::string& row)
 {
     const std::size_t tab = row.find('\t');
-    return row.size() <= kMaxRowLength && tab != std::string::npos && tab > 0 && row.find('\t', tab + 1) == std::string::npos &&
-           row.find('\n') == row.size() - 1;
+    return row.size() <= kMaxRowLength && tab != std::string::npos && tab > 0 &&
+           row.find('\t', tab + 1) == std::string::npos && row.find('\n') == row.size() - 1;
 }
 
 }  // namespace

@@ -13,11 +13,11 @@ struct SweepParameters {
 };
 
 enum class SweepEnd {
-    reachedEnd,     // every row up to the end of the range is written
-    stepTooSmall,   // adding the step no longer changed the correction
-    cannotCreate,   // out.txt could not be created
-    writeFailed,    // a row could not be written; out.txt ends with the row before
-    interrupted,    // Ctrl+C or a request to end came (see platform/interruption.h); out.txt ends with a whole row
+    reachedEnd,    // every row up to the end of the range is written
+    stepTooSmall,  // adding the step no longer changed the correction
+    cannotCreate,  // out.txt could not be created
+    writeFailed,   // a row could not be written; out.txt ends with the row before
+    interrupted,   // Ctrl+C or a request to end came (see platform/interruption.h); out.txt ends with a whole row
 };
 
 struct SweepOutcome {
@@ -29,8 +29,8 @@ struct SweepOutcome {
     bool closestRowFound = false;
     float closestCorrection = 0.0f;
     float closestMean = 0.0f;
-    unsigned long error = 0;      // the system's code of a failed create or write (see table_file.h)
-    bool cutRowLeft = false;      // a failed write left part of a row after the whole ones, and it could not be cut off
+    unsigned long error = 0;  // the system's code of a failed create or write (see table_file.h)
+    bool cutRowLeft = false;  // a failed write left part of a row after the whole ones, and it could not be cut off
 };
 
 // Writes one row of the table into `row`: the correction, a tab, the mean and

@@ -52,9 +52,9 @@ ExtendedFloat extendedDifference(const ExtendedFloat& a, const ExtendedFloat& b)
 
 // The cases the inline operations leave to extended_float.cpp.
 namespace extended_float_detail {
-ExtendedFloat fromUnusualFloat(float value);         // zero, subnormal, infinity, NaN
-float toUnusualFloat(const ExtendedFloat& value);    // not finite, or not a normal float
-ExtendedFloat unusualProduct(float a, float b);      // an operand not a normal float
+ExtendedFloat fromUnusualFloat(float value);                               // zero, subnormal, infinity, NaN
+float toUnusualFloat(const ExtendedFloat& value);                          // not finite, or not a normal float
+ExtendedFloat unusualProduct(float a, float b);                            // an operand not a normal float
 ExtendedFloat unusualSum(const ExtendedFloat& a, const ExtendedFloat& b);  // an operand not finite
 }  // namespace extended_float_detail
 
@@ -84,7 +84,7 @@ public:
     int leadingZeros() const { return high() != 0 ? std::countl_zero(high()) : 64 + std::countl_zero(low()); }
     Wide plus(const Wide& other) const { return Wide(value_ + other.value_); }
     Wide minus(const Wide& other) const { return Wide(value_ - other.value_); }  // this >= other
-    Wide shiftedLeft(int count) const { return Wide(value_ << count); }           // 0 <= count < 128
+    Wide shiftedLeft(int count) const { return Wide(value_ << count); }          // 0 <= count < 128
     // this >> count, 0 <= count < 128, with a one in the last place if a one
     // bit was shifted out.
     Wide shiftedRightSticky(int count) const
@@ -209,8 +209,8 @@ inline float floatFromExtended(const ExtendedFloat& value)
     // kept includes the hidden bit, which adds one to field - 1; a round up
     // to 2^24 adds one more, into the next binade or to infinity, as it must.
     const std::uint32_t sign = value.negative ? kFloatSignBit : 0;
-    return std::bit_cast<float>(sign | ((static_cast<std::uint32_t>(field - 1) << kFloatFractionBits) +
-                                        static_cast<std::uint32_t>(kept)));
+    return std::bit_cast<float>(
+        sign | ((static_cast<std::uint32_t>(field - 1) << kFloatFractionBits) + static_cast<std::uint32_t>(kept)));
 }
 
 inline ExtendedFloat extendedProduct(float a, float b)
@@ -222,8 +222,8 @@ inline ExtendedFloat extendedProduct(float a, float b)
     const std::uint32_t yField = (y >> kFloatFractionBits) & 0xFF;
     if (xField - 1 >= 0xFE || yField - 1 >= 0xFE) return unusualProduct(a, b);
     // Two 24-bit significands: the product has 47 or 48 bits, exactly.
-    const std::uint64_t product = std::uint64_t{(x & (kFloatHiddenBit - 1)) | kFloatHiddenBit} *
-                                  ((y & (kFloatHiddenBit - 1)) | kFloatHiddenBit);
+    const std::uint64_t product =
+        std::uint64_t{(x & (kFloatHiddenBit - 1)) | kFloatHiddenBit} * ((y & (kFloatHiddenBit - 1)) | kFloatHiddenBit);
     const int leading = std::countl_zero(product);
     return {ExtendedFloat::Kind::finite, ((x ^ y) & kFloatSignBit) != 0, product << leading,
             static_cast<int>(xField + yField) - 2 * kFloatExponentBias - leading};

@@ -65,7 +65,7 @@ int decimalLength(std::uint64_t integer)
 // or more rules it out; the few values closer than that take the exact path.
 bool roundingMayCarry(std::uint64_t remainder, int shift, int keptDigits)
 {
-    if (remainder == 0) return false;  // exactly on a kept digit
+    if (remainder == 0) return false;                                     // exactly on a kept digit
     const int tenBits = ((kSignificantDigits - keptDigits) * 1701) >> 9;  // floor(m * log2 10) for small m
     const int bound = shift - 1 - tenBits;
     if (bound < 0) return false;  // every distance is at least 1
@@ -133,7 +133,7 @@ char* writeFixedPointText(char* out, float value)
     // * log10(2)) and at least floor(binaryPower * log10(2)): the start below
     // is right or one short.
     const int binaryPower = exponent + kFloatSignificandBits;  // floor(log2 |value|)
-    int power = 3 - (((binaryPower + 1) * 78913) >> 18);      // floor(n * log10 2) for the small n here
+    int power = 3 - (((binaryPower + 1) * 78913) >> 18);       // floor(n * log10 2) for the small n here
     if (power <= kFractionDigits) power = kFractionDigits + 1;
     scaled = significand * kPowersOfTen[power];
     kept = scaled >> shift;

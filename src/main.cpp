@@ -36,7 +36,8 @@ constexpr auto kDataFileMissing = cp1251(u8"\nНЕ НАЙДЕН ФАЙЛ ДАН�
 constexpr auto kReadingFinished = cp1251(u8"\nчтение входного файла закончила");
 constexpr auto kSweepFinished = cp1251(u8"\nподсчёт завершила без видимых проблем\n");
 
-constexpr auto kStepTooSmallBefore = cp1251(u8"\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить значение ");
+constexpr auto kStepTooSmallBefore =
+    cp1251(u8"\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить значение ");
 constexpr auto kStepTooSmallAfter = cp1251(u8". Таблица заканчивается строкой для этого значения.\n");
 constexpr auto kCannotCreateTable = cp1251(u8"\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");
 constexpr auto kTableWriteFailed = cp1251(u8"\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");

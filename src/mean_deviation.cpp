@@ -68,8 +68,8 @@ bool quickDeviationStep(float deviationSum, const RefuelPair& pair, float correc
     const double corrected = raw + quotient;
     const double difference = pair.reference - corrected;
     const double sum = difference + deviationSum;
-    const double bound = kBoundFactor * (std::fabs(quotient) + std::fabs(corrected) +
-                                         std::fabs(difference) + std::fabs(sum));
+    const double bound =
+        kBoundFactor * (std::fabs(quotient) + std::fabs(corrected) + std::fabs(difference) + std::fabs(sum));
     return roundsToOneFloat(sum, bound, result);
 }
 
@@ -85,8 +85,7 @@ bool quickMeanOfSum(float deviationSum, float& result)
 float deviationStepInIntegers(float deviationSum, const RefuelPair& pair, float correction)
 {
     const ExtendedFloat raw = extendedFromFloat(pair.raw);
-    const ExtendedFloat corrected =
-        extendedSum(raw, extendedQuotient(extendedProduct(pair.raw, correction), kPercent));
+    const ExtendedFloat corrected = extendedSum(raw, extendedQuotient(extendedProduct(pair.raw, correction), kPercent));
     const ExtendedFloat difference = extendedDifference(extendedFromFloat(pair.reference), corrected);
     return floatFromExtended(extendedSum(difference, extendedFromFloat(deviationSum)));
 }

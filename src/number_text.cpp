@@ -41,8 +41,8 @@ char* writeExactNumberText(char* out, float value)
         // Beyond 1e15 every float is a whole number and has more integer
         // digits than the 19 of the digit string carry: write them all,
         // exactly, and the fraction is zero.
-        const auto integer = std::to_chars(out, out + kMaxNumberTextLength, std::fabs(widened),
-                                           std::chars_format::fixed, 0);
+        const auto integer =
+            std::to_chars(out, out + kMaxNumberTextLength, std::fabs(widened), std::chars_format::fixed, 0);
         out = integer.ptr;
         *out++ = ',';
         return appendZeros(out, kFractionDigits);

@@ -61,8 +61,8 @@ bool getUtf16Line(std::istream& in, std::string& line, bool bigEndian)
         if (first == std::char_traits<char>::eof()) return any;
         const int second = in.get();
         if (second == std::char_traits<char>::eof()) return any;
-        const unsigned unit = bigEndian ? static_cast<unsigned>(first << 8 | second)
-                                        : static_cast<unsigned>(second << 8 | first);
+        const unsigned unit =
+            bigEndian ? static_cast<unsigned>(first << 8 | second) : static_cast<unsigned>(second << 8 | first);
         if (unit == '\n') return true;
         if (unit >= 0xDC00 && unit <= 0xDFFF) continue;  // the second half of a pair: one '?' stands for both
         const unsigned char byte = cp1251Byte(unit);

@@ -21,10 +21,10 @@ constexpr int kValueLineCount = 2 * kRefuelCount;
 // one number (text after it, no number at all, nothing but blanks), or its
 // number is beyond single precision.
 struct LineNotice {
-    int lineNumber = 0;  // 1 to 10
-    std::string text;    // the line without its line end; UTF-16 lines in Windows-1251
-    float value = 0.0f;  // what the line was read as
-    bool blank = false;  // empty, or only blanks
+    int lineNumber = 0;                // 1 to 10
+    std::string text;                  // the line without its line end; UTF-16 lines in Windows-1251
+    float value = 0.0f;                // what the line was read as
+    bool blank = false;                // empty, or only blanks
     bool pointInsteadOfComma = false;  // the text after the number starts with a point and a digit
 };
 

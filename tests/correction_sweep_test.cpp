@@ -104,7 +104,8 @@ TEST_F(Sweep, CarriesEachDifferenceInExtendedPrecision)
     // Worked out with exact fractions: each difference exact, the running sum
     // rounded to single precision after every addition. With the differences
     // in single precision the row for 1.5 would read -188,4976.
-    const RefuelTable data = tableOf({590.1f, 688.7f, 709.5f, 165.3f, 557.1f}, {813.5f, 689.2f, 945.6f, 454.8f, 696.1f});
+    const RefuelTable data =
+        tableOf({590.1f, 688.7f, 709.5f, 165.3f, 557.1f}, {813.5f, 689.2f, 945.6f, 454.8f, 696.1f});
     sweep(0, 3, 1.5f, data);
     EXPECT_EQ(table(), "0,0000\t-177,6999\n1,5000\t-188,4975\n3,0000\t-199,2951\n");
 }

@@ -26,10 +26,12 @@ std::string toCp1251WithIconv(std::string utf8)
 
 TEST(Cp1251Text, MatchesIconvForEveryRussianLetterAndAscii)
 {
-    constexpr auto text = cp1251(u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
-                                 u8"0123456789 +-,.!:\t\n~");
-    const char8_t utf8[] = u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
-                           u8"0123456789 +-,.!:\t\n~";
+    constexpr auto text = cp1251(
+        u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
+        u8"0123456789 +-,.!:\t\n~");
+    const char8_t utf8[] =
+        u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
+        u8"0123456789 +-,.!:\t\n~";
     EXPECT_EQ(std::string(text.view()), toCp1251WithIconv(reinterpret_cast<const char*>(utf8)));
 }
 
@@ -76,7 +78,8 @@ TEST(Cp1251Text, TheUpperHalfMatchesIconv)
         char* outPointer = reinterpret_cast<char*>(out);
         std::size_t inLeft = 1;
         std::size_t outLeft = 4;
-        const bool converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+        const bool converted =
+            iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
         const char32_t expected = converted ? static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16) : 0;
         EXPECT_EQ(static_cast<char32_t>(kCp1251UpperHalf[byte - 0x80]), expected) << "byte " << byte;
         if (expected != 0) {

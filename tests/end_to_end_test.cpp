@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -67,7 +67,10 @@ std::string closestRow(const std::string& correction, const std::string& mean)
 {
     return "средняя разность ближе всего к нулю при поправке " + correction + ": " + mean + "\n";
 }
-std::string zeroAt(const std::string& correction) { return "средняя разность равна нулю при поправке " + correction + "\n"; }
+std::string zeroAt(const std::string& correction)
+{
+    return "средняя разность равна нулю при поправке " + correction + "\n";
+}
 std::string zeroOutside(const std::string& correction)
 {
     return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n";
@@ -80,7 +83,10 @@ std::string readAs(int line, const std::string& text, const std::string& value)
     return "\nвнимание: строка " + std::to_string(line) + " файла in.txt «" + text + "» прочитана как " + value;
 }
 const std::string kUseComma = " (в in.txt дробную часть отделяют запятой)";
-std::string blankLine(int line) { return "\nвнимание: строка " + std::to_string(line) + " файла in.txt пустая, прочитана как 0"; }
+std::string blankLine(int line)
+{
+    return "\nвнимание: строка " + std::to_string(line) + " файла in.txt пустая, прочитана как 0";
+}
 std::string fewerLines(int count)
 {
     return "\nвнимание: в файле in.txt строк меньше десяти (" + std::to_string(count) +
@@ -308,48 +314,68 @@ TEST_P(Sweep, WritesTheRowsOfTheRange)
     expectWholeTable(c.data, c.answers, c.rows, sweptToTheEnd(c.answer), c.earlierOut);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, Sweep,
-    testing::Values(
-        // 0.1 added ten times in single precision is 1.0000001, above 1: ten
-        // rows, none for 1. Each difference is -x/10; the texts cut the
-        // single-precision means after four significant digits.
-        SweepCase{"TensFromZeroToOneByATenth", "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n", "0\n1\n0.1\n", {},
-                  "0,0000\t0,0000\n"
-                  "0,1000\t-0,009999\n"
-                  "0,2000\t-0,01999\n"
-                  "0,3000\t-0,03000\n"
-                  "0,4000\t-0,03999\n"
-                  "0,5000\t-0,05000\n"
-                  "0,6000\t-0,06000\n"
-                  "0,7000\t-0,07000\n"
-                  "0,8000\t-0,08000\n"
-                  "0,9000\t-0,09000\n",
-                  closestRow("0,0000", "0,0000") + zeroAt("0,0000")},
-        SweepCase{"FuelDataFromMinusTwoToTwo", kFuelData, "-2\n2\n1\n", {},
-                  "-2,0000\t0,8940\n"
-                  "-1,0000\t0,5970\n"
-                  "0,0000\t0,3000\n"
-                  "1,0000\t0,003000\n"
-                  "2,0000\t-0,2939\n",
-                  closestRow("1,0000", "0,003000") + zeroAt("1,0101")},
-        SweepCase{"FuelDataFromMinusThreeToMinusOneByHalves", kFuelData, "-3\n-1\n0.5\n", {},
-                  "-3,0000\t1,1910\n"
-                  "-2,5000\t1,0425\n"
-                  "-2,0000\t0,8940\n"
-                  "-1,5000\t0,7455\n"
-                  "-1,0000\t0,5970\n",
-                  closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
-        SweepCase{"StepLargerThanTheRangeGivesOneRow", kFuelData, "-2\n-1\n1.5\n", {}, "-2,0000\t0,8940\n",
-                  closestRow("-2,0000", "0,8940") + zeroOutside("1,0101")},
-        SweepCase{"StepEqualToTheRangeGivesTwoRows", kFuelData, "-2\n-1\n1\n", {},
-                  "-2,0000\t0,8940\n-1,0000\t0,5970\n", closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
-        SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable, kFuelRowsZeroToTwo,
-                  kFuelAnswerZeroToTwo},
-        // Means of 0.1 and -0.1: the first of two rows equally close wins.
-        SweepCase{"ATieKeepsTheFirstRow", "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n", "-1\n1\n2\n", {},
-                  "-1,0000\t0,1000\n1,0000\t-0,1000\n", closestRow("-1,0000", "0,1000") + zeroAt("0,0000")}),
-    caseName<SweepCase>);
+INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
+                         testing::Values(
+                             // 0.1 added ten times in single precision is 1.0000001, above 1: ten
+                             // rows, none for 1. Each difference is -x/10; the texts cut the
+                             // single-precision means after four significant digits.
+                             SweepCase{"TensFromZeroToOneByATenth",
+                                       "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n",
+                                       "0\n1\n0.1\n",
+                                       {},
+                                       "0,0000\t0,0000\n"
+                                       "0,1000\t-0,009999\n"
+                                       "0,2000\t-0,01999\n"
+                                       "0,3000\t-0,03000\n"
+                                       "0,4000\t-0,03999\n"
+                                       "0,5000\t-0,05000\n"
+                                       "0,6000\t-0,06000\n"
+                                       "0,7000\t-0,07000\n"
+                                       "0,8000\t-0,08000\n"
+                                       "0,9000\t-0,09000\n",
+                                       closestRow("0,0000", "0,0000") + zeroAt("0,0000")},
+                             SweepCase{"FuelDataFromMinusTwoToTwo",
+                                       kFuelData,
+                                       "-2\n2\n1\n",
+                                       {},
+                                       "-2,0000\t0,8940\n"
+                                       "-1,0000\t0,5970\n"
+                                       "0,0000\t0,3000\n"
+                                       "1,0000\t0,003000\n"
+                                       "2,0000\t-0,2939\n",
+                                       closestRow("1,0000", "0,003000") + zeroAt("1,0101")},
+                             SweepCase{"FuelDataFromMinusThreeToMinusOneByHalves",
+                                       kFuelData,
+                                       "-3\n-1\n0.5\n",
+                                       {},
+                                       "-3,0000\t1,1910\n"
+                                       "-2,5000\t1,0425\n"
+                                       "-2,0000\t0,8940\n"
+                                       "-1,5000\t0,7455\n"
+                                       "-1,0000\t0,5970\n",
+                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
+                             SweepCase{"StepLargerThanTheRangeGivesOneRow",
+                                       kFuelData,
+                                       "-2\n-1\n1.5\n",
+                                       {},
+                                       "-2,0000\t0,8940\n",
+                                       closestRow("-2,0000", "0,8940") + zeroOutside("1,0101")},
+                             SweepCase{"StepEqualToTheRangeGivesTwoRows",
+                                       kFuelData,
+                                       "-2\n-1\n1\n",
+                                       {},
+                                       "-2,0000\t0,8940\n-1,0000\t0,5970\n",
+                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
+                             SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable,
+                                       kFuelRowsZeroToTwo, kFuelAnswerZeroToTwo},
+                             // Means of 0.1 and -0.1: the first of two rows equally close wins.
+                             SweepCase{"ATieKeepsTheFirstRow",
+                                       "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n",
+                                       "-1\n1\n2\n",
+                                       {},
+                                       "-1,0000\t0,1000\n1,0000\t-0,1000\n",
+                                       closestRow("-1,0000", "0,1000") + zeroAt("0,0000")}),
+                         caseName<SweepCase>);
 
 // ---------------------------------------------------------------------------
 // Refusals: each shows its text, waits, ends with 0, and does not touch out.txt.
@@ -392,20 +418,19 @@ const auto kWithFuelData = [](const WorkFolder& folder) { folder.writeFile("in.t
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Refusal,
-    testing::Values(
-        RefusalCase{"StartEqualToEnd", "5\n5\n", kWithFuelData, kRangeRefused},
-        // -2 taken without its sign would be far above 3.
-        RefusalCase{"StartAboveEnd", "3\n-2\n", kWithFuelData, kRangeRefused},
-        RefusalCase{"StepZero", "0\n2\n0\n", kWithFuelData, kStepRefused},
-        RefusalCase{"StepNegative", "0\n2\n-1\n", kWithFuelData, kStepRefused},
-        // The step is read with a point: the comma ends the number at 0.
-        RefusalCase{"StepWithADecimalComma", "0\n2\n0,5\n", kWithFuelData, kStepRefused},
-        RefusalCase{"StepInWords", "0\n2\nодин\n", kWithFuelData, kStepRefused},
-        RefusalCase{"InTxtMissing", "0\n2\n1\n", [](const WorkFolder&) {}, kDataFileRefused},
-        // A folder named in.txt cannot be read: the same text as a missing file,
-        // not a table of zeros.
-        RefusalCase{"InTxtIsAFolder", "0\n2\n1\n", [](const WorkFolder& folder) { folder.makeFolder("in.txt"); },
-                    kDataFileRefused}),
+    testing::Values(RefusalCase{"StartEqualToEnd", "5\n5\n", kWithFuelData, kRangeRefused},
+                    // -2 taken without its sign would be far above 3.
+                    RefusalCase{"StartAboveEnd", "3\n-2\n", kWithFuelData, kRangeRefused},
+                    RefusalCase{"StepZero", "0\n2\n0\n", kWithFuelData, kStepRefused},
+                    RefusalCase{"StepNegative", "0\n2\n-1\n", kWithFuelData, kStepRefused},
+                    // The step is read with a point: the comma ends the number at 0.
+                    RefusalCase{"StepWithADecimalComma", "0\n2\n0,5\n", kWithFuelData, kStepRefused},
+                    RefusalCase{"StepInWords", "0\n2\nодин\n", kWithFuelData, kStepRefused},
+                    RefusalCase{"InTxtMissing", "0\n2\n1\n", [](const WorkFolder&) {}, kDataFileRefused},
+                    // A folder named in.txt cannot be read: the same text as a missing file,
+                    // not a table of zeros.
+                    RefusalCase{"InTxtIsAFolder", "0\n2\n1\n",
+                                [](const WorkFolder& folder) { folder.makeFolder("in.txt"); }, kDataFileRefused}),
     caseName<RefusalCase>);
 
 // ---------------------------------------------------------------------------
@@ -473,10 +498,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe,
                     sweptToTheEndWarned("от -3 до 0 с шагом 1,0000", kFuelAnswerMinusThreeToZero),
                     kFuelRowsMinusThreeToZero},
-        ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
-                    sweptToTheEndWarned("от -3 до -1 с шагом 1,0000",
-                                        closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
-                    "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
+        ConsoleCase{
+            "InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
+            sweptToTheEndWarned("от -3 до -1 с шагом 1,0000", closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
+            "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
         ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
         ConsoleCase{"InputEndsRightAfterStepInAFile", "0\n2\n1", InputKind::file, kSweptFuelZeroToTwo,
@@ -530,7 +555,10 @@ TEST_P(DataFile, IsReadByTheFileRules)
 }
 
 // kPowersData with its third line (the reference 20) replaced.
-std::string withThirdLine(const std::string& line) { return "5\n10\n" + line + "\n40\n80\n160\n320\n640\n1280\n2560\n"; }
+std::string withThirdLine(const std::string& line)
+{
+    return "5\n10\n" + line + "\n40\n80\n160\n320\n640\n1280\n2560\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DataFile,
@@ -572,9 +600,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
                      closestRow("-100,0000", "31,0000") + zeroAt("-67,7083")},
         // The fifth raw value is missing.
-        DataFileCase{"NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n",
-                     "-100,0000\t31,0000\n0,0000\t-449,0000\n", fewerLines(9),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-93,5416")},
+        DataFileCase{"NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n", "-100,0000\t31,0000\n0,0000\t-449,0000\n",
+                     fewerLines(9), closestRow("-100,0000", "31,0000") + zeroAt("-93,5416")},
         DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent},
         // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
@@ -590,8 +617,8 @@ INSTANTIATE_TEST_SUITE_P(
                      utf16(u"5\r\n10\r\n20\r\n40\r\n80\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n", false), kPowersRows},
         DataFileCase{"Utf16BigEndian", utf16(kPowersData16, true), kPowersRows},
         DataFileCase{"Utf16WithRussianWordsAndDecimalCommas",
-                     utf16(u"7,5\n10\n20\n40\n77,5\n160,5 л\n  +320\n\t640\n1,28e3\n2559,5 литра\n", false), kPowersRows,
-                     readAs(6, "160,5 л", "160,5000") + readAs(10, "2559,5 литра", "2559,5000")},
+                     utf16(u"7,5\n10\n20\n40\n77,5\n160,5 л\n  +320\n\t640\n1,28e3\n2559,5 литра\n", false),
+                     kPowersRows, readAs(6, "160,5 л", "160,5000") + readAs(10, "2559,5 литра", "2559,5000")},
         // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
         // and 32, the rest 0: (155 - 192)/5 = -7.4.
         DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
@@ -631,10 +658,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"ReferenceOfTenToTheThirty", "1e30\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
                     "0,0000\t200000003009493243975337771008,0000\n",
                     kSweepFinished + closestRow("0,0000", "200000003009493243975337771008,0000") + kZeroIndependent},
-        ExtremeCase{"RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
-                    "0,0000\t-200000003009493243975337771008,0000\n",
-                    kSweepFinished + closestRow("0,0000", "-200000003009493243975337771008,0000") +
-                        zeroOutside("-100,0000")},
+        ExtremeCase{
+            "RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
+            "0,0000\t-200000003009493243975337771008,0000\n",
+            kSweepFinished + closestRow("0,0000", "-200000003009493243975337771008,0000") + zeroOutside("-100,0000")},
         // 1e400 is beyond double: an infinity.
         ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
                     readAs(1, "1e400", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent},
@@ -702,7 +729,8 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         EXPECT_EQ(result.console, kUpToTheSweep +
                                       "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
                                       "значение " +
-                                      c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + c.answer + kPause);
+                                      c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + c.answer +
+                                      kPause);
         EXPECT_EQ(folder.readTable(), c.rows);
     }
 }
@@ -922,7 +950,8 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    const std::string expected = c.charset == "UTF-8" ? kSweptFuelZeroToTwo : convert(kSweptFuelZeroToTwo, "UTF-8", c.charset);
+    const std::string expected =
+        c.charset == "UTF-8" ? kSweptFuelZeroToTwo : convert(kSweptFuelZeroToTwo, "UTF-8", c.charset);
     EXPECT_EQ(result.console, expected);
     // The table does not depend on the console.
     EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
@@ -933,10 +962,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CharsetCase{"CUtf8", {{"LC_ALL", "C.UTF-8"}}, "UTF-8"},
         // Locales that name nothing beyond ASCII get UTF-8.
-        CharsetCase{"C", {{"LC_ALL", "C"}}, "UTF-8"},
-        CharsetCase{"Posix", {{"LC_ALL", "POSIX"}}, "UTF-8"},
-        CharsetCase{"NoLocaleVariables", {}, "UTF-8"},
-        CharsetCase{"RussianUtf8", {{"LC_ALL", "ru_RU.UTF-8"}}, "UTF-8"},
+        CharsetCase{"C", {{"LC_ALL", "C"}}, "UTF-8"}, CharsetCase{"Posix", {{"LC_ALL", "POSIX"}}, "UTF-8"},
+        CharsetCase{"NoLocaleVariables", {}, "UTF-8"}, CharsetCase{"RussianUtf8", {{"LC_ALL", "ru_RU.UTF-8"}}, "UTF-8"},
         CharsetCase{"Windows1251", {{"LC_ALL", "ru_RU.CP1251"}}, "CP1251"},
         CharsetCase{"Koi8r", {{"LC_ALL", "ru_RU.KOI8-R"}}, "KOI8-R"},
         // LC_ALL before LC_CTYPE before LANG; an empty variable counts as unset.
@@ -985,7 +1012,8 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
         // The sweep runs for a while, yet the progress line never reaches a
         // pipe: the console is exactly the transcript.
         const std::string excel =
-            c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n" : "";
+            c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n"
+                              : "";
         EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAt("0,0000") + excel));
     }
 }

@@ -54,9 +54,9 @@ std::string show(const ExtendedFloat& value)
 
 void expectExtended(const ExtendedFloat& got, const ExtendedFloat& expected, const char* what)
 {
-    EXPECT_TRUE(got.kind == expected.kind && got.negative == expected.negative &&
-                (got.kind != Kind::finite ||
-                 (got.significand == expected.significand && got.exponent == expected.exponent)))
+    EXPECT_TRUE(
+        got.kind == expected.kind && got.negative == expected.negative &&
+        (got.kind != Kind::finite || (got.significand == expected.significand && got.exponent == expected.exponent)))
         << what << ": got " << show(got) << ", expected " << show(expected);
 }
 
@@ -65,9 +65,12 @@ void expectExtended(const ExtendedFloat& got, const ExtendedFloat& expected, con
 
 TEST(ExtendedFloat, FloatsConvertExactlyBothWays)
 {
+    // A table of values, laid out by hand.
+    // clang-format off
     const float values[] = {0.0f,     -0.0f,        1.0f,           -1.5f,         0.1f,      kLargest, -kLargest,
                             kSmallestNormal, kSmallestSubnormal, -kSmallestSubnormal, 3 * kSmallestSubnormal,
                             kInfinity, -kInfinity, 46334.9f, std::nextafter(kSmallestNormal, 0.0f)};
+    // clang-format on
     for (const float value : values) {
         EXPECT_TRUE(sameFloat(floatFromExtended(extendedFromFloat(value)), value)) << bitsOf(value);
     }
@@ -149,7 +152,8 @@ TEST(ExtendedFloat, ProductsAreExactAndQuotientsRounded)
     // 1/5 = 0.00110011..._2: 64 bits 0xCCCC...CCCC, the rest 0.1100..._2 > half: up.
     expectExtended(extendedQuotient(extendedFromFloat(1.0f), 5), finite(false, 0xCCCCCCCCCCCCCCCDull, -66), "1 / 5");
     // 1/100 = 0x0.028F5C28F5C28F5C28F5C..._16: 64 bits 0xA3D70A3D70A3D70A, then 0x3D7... < half: down.
-    expectExtended(extendedQuotient(extendedFromFloat(1.0f), 100), finite(false, 0xA3D70A3D70A3D70Aull, -70), "1 / 100");
+    expectExtended(extendedQuotient(extendedFromFloat(1.0f), 100), finite(false, 0xA3D70A3D70A3D70Aull, -70),
+                   "1 / 100");
     // 3/5 = 0.1001 1001..._2: 64 bits 0x9999...9999, then 0.1001..._2 > half: up.
     expectExtended(extendedQuotient(extendedFromFloat(3.0f), 5), finite(false, 0x999999999999999Aull, -64), "3 / 5");
     expectExtended(extendedQuotient(extendedFromFloat(-300.0f), 100), extendedFromFloat(-3.0f), "-300 / 100");
@@ -179,7 +183,8 @@ TEST(ExtendedFloat, RoundingToSinglePrecisionHandlesTiesSubnormalsAndOverflow)
     };
     for (const Case& c : cases) {
         const float got = floatFromExtended(c.value);
-        EXPECT_TRUE(sameFloat(got, c.expected)) << c.name << ": got " << bitsOf(got) << ", expected " << bitsOf(c.expected);
+        EXPECT_TRUE(sameFloat(got, c.expected))
+            << c.name << ": got " << bitsOf(got) << ", expected " << bitsOf(c.expected);
     }
 }
 
@@ -281,9 +286,21 @@ float nearPowerOfTwo(std::mt19937_64& random, int exponent)
 
 TEST(StepsAgainstX87, HardOperandSetsAgree)
 {
-    std::vector<float> edges = {0.0f, -0.0f, kInfinity, -kInfinity, std::numeric_limits<float>::quiet_NaN(),
-                                kLargest, -kLargest, kSmallestSubnormal, -kSmallestSubnormal, kSmallestNormal,
-                                std::nextafter(kSmallestNormal, 0.0f), 100.0f, -100.0f, 1.0f, 5.0f};
+    std::vector<float> edges = {0.0f,
+                                -0.0f,
+                                kInfinity,
+                                -kInfinity,
+                                std::numeric_limits<float>::quiet_NaN(),
+                                kLargest,
+                                -kLargest,
+                                kSmallestSubnormal,
+                                -kSmallestSubnormal,
+                                kSmallestNormal,
+                                std::nextafter(kSmallestNormal, 0.0f),
+                                100.0f,
+                                -100.0f,
+                                1.0f,
+                                5.0f};
     // Binade edges: powers of two and their neighbours.
     for (int exponent = -149; exponent <= 127; exponent += 7) {
         const float power = std::ldexp(1.0f, exponent);
@@ -335,21 +352,25 @@ TEST(StepsAgainstX87, RandomOperandSetsAgree)
         const char* name;
         Generator make;
     } generators[] = {
-        {"any bits", [](std::mt19937_64& r, const std::vector<float>&) {
+        {"any bits",
+         [](std::mt19937_64& r, const std::vector<float>&) {
              return Operands{anyFloat(r), anyFloat(r), anyFloat(r), anyFloat(r)};
          }},
-        {"operator data and sweep corrections", [](std::mt19937_64& r, const std::vector<float>&) {
-             const float correction = static_cast<float>(static_cast<int>(r() % 65536) - 32768) +
-                                      static_cast<float>(r() % 1000) * 0.001f;
+        {"operator data and sweep corrections",
+         [](std::mt19937_64& r, const std::vector<float>&) {
+             const float correction =
+                 static_cast<float>(static_cast<int>(r() % 65536) - 32768) + static_cast<float>(r() % 1000) * 0.001f;
              const float sum = operatorValue(r) * ((r() & 1) != 0 ? 1.0f : -0.01f);
              return Operands{sum, operatorValue(r), operatorValue(r), correction};
          }},
-        {"reference equal to raw near zero", [](std::mt19937_64& r, const std::vector<float>& tiny) {
+        {"reference equal to raw near zero",
+         [](std::mt19937_64& r, const std::vector<float>& tiny) {
              const float value = operatorValue(r);
              const float sum = (r() & 1) != 0 ? 0.0f : nearPowerOfTwo(r, static_cast<int>(r() % 40) - 30);
              return Operands{sum, value, value, tiny[static_cast<std::size_t>(r() % tiny.size())]};
          }},
-        {"close magnitudes with few bits", [](std::mt19937_64& r, const std::vector<float>&) {
+        {"close magnitudes with few bits",
+         [](std::mt19937_64& r, const std::vector<float>&) {
              const int around = static_cast<int>(r() % 200) - 100;
              auto near = [&r, around] { return nearPowerOfTwo(r, around + static_cast<int>(r() % 9) - 4); };
              const float correction = nearPowerOfTwo(r, static_cast<int>(r() % 30) - 15);

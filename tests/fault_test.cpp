@@ -46,7 +46,10 @@ RunResult run(const WorkFolder& folder, const std::string& answers, std::chrono:
     return e2e::runProgram(folder, options);
 }
 
-std::size_t countRows(const std::string& table) { return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')); }
+std::size_t countRows(const std::string& table)
+{
+    return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n'));
+}
 
 // Whether `part` is the first whole rows of `table`, byte for byte.
 bool isWholeRowsOf(const std::string& part, const std::string& table)
@@ -67,7 +70,8 @@ std::map<std::string, std::optional<std::string>> snapshot(const WorkFolder& fol
 }
 
 // The same run whole: its status, its console and out.txt.
-std::string wholeTable(const std::string& data, const std::string& answers, std::chrono::milliseconds* duration = nullptr)
+std::string wholeTable(const std::string& data, const std::string& answers,
+                       std::chrono::milliseconds* duration = nullptr)
 {
     WorkFolder folder;
     folder.writeFile("in.txt", data);
@@ -100,7 +104,8 @@ TEST(Faults, OutTxtAFolderTouchesNoFile)
     const RunResult result = run(folder, "0\n2\n1\n", std::chrono::seconds(10));
 
     EXPECT_TRUE(result.exited && result.exitStatus == 1) << e2e::describe(result);
-    EXPECT_NE(result.console.find("НЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: "), std::string::npos) << result.console;
+    EXPECT_NE(result.console.find("НЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: "), std::string::npos)
+        << result.console;
     EXPECT_EQ(snapshot(folder), before);
 }
 

@@ -67,8 +67,8 @@ TEST(MeanDeviation, WorkedExamples)
         const char* text;
     };
     const Case cases[] = {
-        {&tens, 0.0f, "0,0000"},      {&tens, 0.1f, "-0,009999"},   {&falling, -2.0f, "0,8940"},
-        {&falling, 1.0f, "0,003000"}, {&falling, 2.0f, "-0,2939"},  {&falling, -2.5f, "1,0425"},
+        {&tens, 0.0f, "0,0000"},      {&tens, 0.1f, "-0,009999"},  {&falling, -2.0f, "0,8940"},
+        {&falling, 1.0f, "0,003000"}, {&falling, 2.0f, "-0,2939"}, {&falling, -2.5f, "1,0425"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(fToStrWithComma(meanDeviation(*c.table, c.correction)), c.text) << c.correction;
@@ -108,8 +108,8 @@ TEST(MeanDeviation, StepsEqualTheirIntegerArithmeticAlone)
         compared += 2;
         if (!same(step, integers) || !same(mean, integerMean)) {
             ADD_FAILURE() << std::hexfloat << "sum " << sum << ", reference " << reference << ", raw " << raw
-                          << ", correction " << correction << ": step " << step << " against " << integers
-                          << ", mean " << mean << " against " << integerMean;
+                          << ", correction " << correction << ": step " << step << " against " << integers << ", mean "
+                          << mean << " against " << integerMean;
             ++failures;
         }
     }

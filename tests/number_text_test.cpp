@@ -50,31 +50,27 @@ struct TextCase {
 
 class NumberTextTable : public testing::TestWithParam<TextCase> {};
 
-TEST_P(NumberTextTable, GivesTheTableText)
-{
-    EXPECT_STREQ(fToStrWithComma(GetParam().value), GetParam().text);
-}
+TEST_P(NumberTextTable, GivesTheTableText) { EXPECT_STREQ(fToStrWithComma(GetParam().value), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnownValues, NumberTextTable,
-    testing::Values(TextCase{0.0f, "0,0000"}, TextCase{1.5f, "1,5000"}, TextCase{-1.5f, "-1,5000"},
-                    TextCase{0.25f, "0,2500"}, TextCase{0.05f, "0,05000"}, TextCase{0.001f, "0,001000"},
-                    TextCase{0.00001f, "0,000009999"},
-                    // Cut after four digits, not rounded.
-                    TextCase{0.99996f, "0,9999"}, TextCase{100.0f, "100,0000"},
-                    // The digits of the single-precision value 12345.677734375.
-                    TextCase{12345.678f, "12345,6777"},
-                    TextCase{0.1f, "0,1000"}, TextCase{-0.009999f, "-0,009998"},
-                    // The edges of the 19-character design range, and past them.
-                    TextCase{99999997952.0f, "99999997952,0000"},
-                    TextCase{1e15f, "999999986991104,0000"},
-                    TextCase{1e19f, "9999999980506447872,0000"},
-                    TextCase{1e30f, "1000000015047466219876688855040,0000"},
-                    TextCase{FLT_MAX, "340282346638528859811704183484516925440,0000"},
-                    TextCase{-FLT_MAX, "-340282346638528859811704183484516925440,0000"},
-                    TextCase{std::numeric_limits<float>::infinity(), "inf"},
-                    TextCase{-std::numeric_limits<float>::infinity(), "-inf"},
-                    TextCase{std::numeric_limits<float>::quiet_NaN(), "nan"}));
+INSTANTIATE_TEST_SUITE_P(KnownValues, NumberTextTable,
+                         testing::Values(TextCase{0.0f, "0,0000"}, TextCase{1.5f, "1,5000"}, TextCase{-1.5f, "-1,5000"},
+                                         TextCase{0.25f, "0,2500"}, TextCase{0.05f, "0,05000"},
+                                         TextCase{0.001f, "0,001000"}, TextCase{0.00001f, "0,000009999"},
+                                         // Cut after four digits, not rounded.
+                                         TextCase{0.99996f, "0,9999"}, TextCase{100.0f, "100,0000"},
+                                         // The digits of the single-precision value 12345.677734375.
+                                         TextCase{12345.678f, "12345,6777"}, TextCase{0.1f, "0,1000"},
+                                         TextCase{-0.009999f, "-0,009998"},
+                                         // The edges of the 19-character design range, and past them.
+                                         TextCase{99999997952.0f, "99999997952,0000"},
+                                         TextCase{1e15f, "999999986991104,0000"},
+                                         TextCase{1e19f, "9999999980506447872,0000"},
+                                         TextCase{1e30f, "1000000015047466219876688855040,0000"},
+                                         TextCase{FLT_MAX, "340282346638528859811704183484516925440,0000"},
+                                         TextCase{-FLT_MAX, "-340282346638528859811704183484516925440,0000"},
+                                         TextCase{std::numeric_limits<float>::infinity(), "inf"},
+                                         TextCase{-std::numeric_limits<float>::infinity(), "-inf"},
+                                         TextCase{std::numeric_limits<float>::quiet_NaN(), "nan"}));
 
 TEST(NumberText, EveryCallReturnsTheSameAreaAndOverwritesIt)
 {

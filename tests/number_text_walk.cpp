@@ -119,7 +119,8 @@ void walkBlocks(Walk& walk)
             const auto bits = static_cast<std::uint32_t>((first + i) * walk.stride);
             const char* text = &texts[static_cast<std::size_t>(i) * (kMaxNumberTextLength + 2)];
             const std::string expected = referenceText(fromBits(bits));
-            if (std::strlen(text) > kMaxNumberTextLength || expected != text) reportMismatch(walk, bits, text, expected);
+            if (std::strlen(text) > kMaxNumberTextLength || expected != text)
+                reportMismatch(walk, bits, text, expected);
         }
         walk.checked += count;
     }

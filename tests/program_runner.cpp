@@ -9,9 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,10 +95,7 @@ void WorkFolder::writeFile(const std::string& name, const std::string& bytes) co
     if (!file) throw std::runtime_error("cannot write " + pathOf(name));
 }
 
-void WorkFolder::makeFolder(const std::string& name) const
-{
-    fs::create_directory(pathOf(name));
-}
+void WorkFolder::makeFolder(const std::string& name) const { fs::create_directory(pathOf(name)); }
 
 std::optional<std::string> WorkFolder::readFile(const std::string& name) const
 {
@@ -290,7 +287,8 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     const auto timeout = emulator() != nullptr ? options.timeout * 5 : options.timeout;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     auto remainingMs = [&deadline] {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         return left.count() > 0 ? static_cast<int>(left.count()) : 0;
     };
 
@@ -367,7 +365,8 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     int report[2] = {0, 0};
     if (::read(startReport.read.get(), report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
         static const char* const steps[] = {"", "chdir", "dup2", "setrlimit", "execve"};
-        result.startFailure = std::string(steps[report[0]]) + " failed for " + argumentTexts[0] + ": " + std::strerror(report[1]);
+        result.startFailure =
+            std::string(steps[report[0]]) + " failed for " + argumentTexts[0] + ": " + std::strerror(report[1]);
     }
     result.rawConsole = result.console;
     return result;

@@ -93,10 +93,10 @@ struct RunResult {
     // equal texts here mean equal Windows-1251 bytes from both builds.
     std::string console;
     std::string rawConsole;  // standard output exactly as the program wrote it
-    std::string errors;   // standard error
-    bool exited = false;  // ended through exit/return
-    int exitStatus = -1;  // when exited
-    int signal = 0;       // the signal that ended it, when not exited
+    std::string errors;      // standard error
+    bool exited = false;     // ended through exit/return
+    int exitStatus = -1;     // when exited
+    int signal = 0;          // the signal that ended it, when not exited
     bool timedOut = false;
     std::string startFailure;  // why the program could not be started, if so
     long peakMemoryKb = 0;     // the program's peak resident memory (ru_maxrss)

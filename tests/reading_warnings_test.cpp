@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // The warnings for this in.txt.
 std::string warningsFor(const std::string& content)
 {
@@ -31,7 +30,8 @@ TEST(ReadingWarnings, TellTheOperatorHowEachLineWasRead)
         u8"\nвнимание: строка 5 файла in.txt «0,5\t0,25» прочитана как 0,5000"
         u8"\nвнимание: в файле in.txt строк меньше десяти (5), недостающие значения взяты равными 0");
     // The third line as a Windows editor saves it: Windows-1251 bytes.
-    const std::string content = std::string("412.50\n\n") + std::string(cp1251(u8"литров нет").view()) + "\n1e39\n0,5\t0,25\n";
+    const std::string content =
+        std::string("412.50\n\n") + std::string(cp1251(u8"литров нет").view()) + "\n1e39\n0,5\t0,25\n";
     EXPECT_EQ(warningsFor(content), expected.view());
 }
 

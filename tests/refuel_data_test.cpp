@@ -59,12 +59,24 @@ TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
         {"an empty file", "", {}},
         {"a byte-order mark", "\xEF\xBB\xBF" + kTenLines, kTenValues},
         {"a byte-order mark alone", "\xEF\xBB\xBF", {}},
-        {"a broken byte-order mark", "\xEF\xBB" "5\n1\n1\n1\n1\n1\n1\n1\n1\n1\n", {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"a mark further on is no mark", "1\n\xEF\xBB\xBF" "2\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 0, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a broken byte-order mark",
+         "\xEF\xBB"
+         "5\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
+         {0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"a mark further on is no mark",
+         "1\n\xEF\xBB\xBF"
+         "2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+         {1, 0, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"a line far longer than 499 characters",
-         "1\n" + std::string(100'000, ' ') + "2,5\n3\n4\n5\n6\n7\n8\n9\n10\n", {1, 2.5f, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"a NUL byte ends a number", std::string("1\0" "9\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", 22), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"values beyond single precision", "1e39\n-1e39\n1e400\n1e-50\n0,1\n1\n1\n1\n1\n1\n",
+         "1\n" + std::string(100'000, ' ') + "2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
+         {1, 2.5f, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"a NUL byte ends a number",
+         std::string("1\0"
+                     "9\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+                     22),
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"values beyond single precision",
+         "1e39\n-1e39\n1e400\n1e-50\n0,1\n1\n1\n1\n1\n1\n",
          {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
           std::numeric_limits<float>::infinity(), 0, 0.1f, 1, 1, 1, 1, 1}},
     };
@@ -89,16 +101,19 @@ TEST(RefuelData, ReadsUtf16TextAsTheSameSingleByteText)
         {"ten lines with CR LF", u"50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", kTenValues},
         {"no line end after the tenth", u"50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9", kTenValues},
         {"signs, blanks, exponents, the point and a blank line",
-         u"  -1,5\n+2e1\n12.5\n\n5\n6\n7\n8\n9\n10\n", {-1.5f, 20, 12, 0, 5, 6, 7, 8, 9, 10}},
+         u"  -1,5\n+2e1\n12.5\n\n5\n6\n7\n8\n9\n10\n",
+         {-1.5f, 20, 12, 0, 5, 6, 7, 8, 9, 10}},
         // Russian words after a number and instead of one; a letter whose
         // code unit has 0x0A or 0x30 in a byte (U+040A, U+0430) is no line
         // end and no digit.
         {"characters beyond ASCII end a number",
-         u"1,5 литра\nЊ\n3а\n\u30304\n5\u00A05\n6\n7\n8\n9\n10\n", {1.5f, 0, 3, 0, 5, 6, 7, 8, 9, 10}},
+         u"1,5 литра\nЊ\n3а\n\u30304\n5\u00A05\n6\n7\n8\n9\n10\n",
+         {1.5f, 0, 3, 0, 5, 6, 7, 8, 9, 10}},
         {"seven lines", u"1\n2\n3\n4\n5\n6\n7\n", {1, 2, 3, 4, 5, 6, 7, 0, 0, 0}},
         {"lines after the tenth", u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"only the mark", u"", {}},
-        {"a long line", u"1\n" + std::u16string(100'000, u' ') + u"2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
+        {"a long line",
+         u"1\n" + std::u16string(100'000, u' ') + u"2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
          {1, 2.5f, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Utf16Case& c : cases) {
@@ -123,10 +138,13 @@ TEST(RefuelData, ACutUtf16FileKeepsItsWholeCharacters)
         RefuelTable table;
         ReadingNotes notes;
         ASSERT_TRUE(readRefuelValues(in, table, notes));
-        EXPECT_EQ(valuesOf(table), (Values{1, 2, 3, 4, 5, 6, 7, 0, 0, 0})) << (bigEndian ? "big-endian" : "little-endian");
+        EXPECT_EQ(valuesOf(table), (Values{1, 2, 3, 4, 5, 6, 7, 0, 0, 0}))
+            << (bigEndian ? "big-endian" : "little-endian");
     }
     // A mark and half a character: an empty file.
-    std::istringstream in("\xFF\xFE" "1");
+    std::istringstream in(
+        "\xFF\xFE"
+        "1");
     RefuelTable table;
     ReadingNotes notes;
     ASSERT_TRUE(readRefuelValues(in, table, notes));
@@ -179,7 +197,8 @@ TEST(ReadingNotes, NameEachLineWhoseValueIsNotPlainlyItsNumber)
          "lines 10"},
         {"decimal points", "412.50\n389.20\n1\n1\n1\n1\n1\n1\n1\n1\n",
          "1:412.50=412(point) 2:389.20=389(point) lines 10"},
-        {"a point without a digit after it is only text", "5.\n5.x\n1\n1\n1\n1\n1\n1\n1\n1\n", "1:5.=5 2:5.x=5 lines 10"},
+        {"a point without a digit after it is only text", "5.\n5.x\n1\n1\n1\n1\n1\n1\n1\n1\n",
+         "1:5.=5 2:5.x=5 lines 10"},
         {"two columns pasted from Excel", "412,50\t408,94\r\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
          "1:412,50\t408,94=412.5 lines 10"},
         {"a blank middle line and a line of blanks", "1\n\n3\n \t\r\n5\n6\n7\n8\n9\n10\n", "2:blank 4:blank lines 10"},
@@ -233,7 +252,8 @@ TEST_F(RefuelFile, ReadsAUtf16FileByteForByte)
 {
     // U+1A31 holds the byte 0x1A, which in Windows text mode would end the
     // file after the first line.
-    const std::string bytes = utf16(u"50 \u1A31\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", false);
+    const std::string bytes =
+        utf16(u"50 \u1A31\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", false);
     std::ofstream(path(), std::ios::binary) << bytes;
     RefuelTable table;
     ReadingNotes notes;

@@ -53,7 +53,10 @@ void expectEnded(const RunResult& result, int status)
     EXPECT_EQ(result.errors, "");
 }
 
-std::size_t countRows(const std::string& table) { return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n')); }
+std::size_t countRows(const std::string& table)
+{
+    return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n'));
+}
 
 // ---------------------------------------------------------------------------
 // A step that stops moving the correction exactly at the end value.
@@ -94,7 +97,7 @@ struct WarnedCase {
     std::string name;
     std::string answers;
     bool stepAsked;
-    std::string sweep;            // as the warning names it
+    std::string sweep;             // as the warning names it
     std::string sameSweepAnswers;  // answers the console takes in full, for the same sweep
 };
 

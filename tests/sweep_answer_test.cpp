@@ -47,23 +47,33 @@ TEST(SweepAnswer, NamesTheClosestRowAndTheZeroCorrection)
         std::string expected;
     };
     const AnswerCase cases[] = {
-        {"zero inside the range", {-2, 2, 1}, finishedWith(5, 1, 0.003f),
+        {"zero inside the range",
+         {-2, 2, 1},
+         finishedWith(5, 1, 0.003f),
          std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
                             u8"средняя разность равна нулю при поправке 1,0101\n")
                          .view())},
-        {"zero beyond the end", {-3, -1, 0.5f}, finishedWith(5, -1, 0.597f),
+        {"zero beyond the end",
+         {-3, -1, 0.5f},
+         finishedWith(5, -1, 0.597f),
          std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке -1,0000: 0,5970\n"
                             u8"средняя разность равна нулю при поправке 1,0101, вне перебранного диапазона\n")
                          .view())},
-        {"zero below the start", {2, 5, 1}, finishedWith(4, 2, -0.2939f),
+        {"zero below the start",
+         {2, 5, 1},
+         finishedWith(4, 2, -0.2939f),
          std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 2,0000: -0,2939\n"
                             u8"средняя разность равна нулю при поправке 1,0101, вне перебранного диапазона\n")
                          .view())},
-        {"just as many rows as Excel opens", {-2, 2, 1}, finishedWith(1'048'576, 1, 0.003f),
+        {"just as many rows as Excel opens",
+         {-2, 2, 1},
+         finishedWith(1'048'576, 1, 0.003f),
          std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
                             u8"средняя разность равна нулю при поправке 1,0101\n")
                          .view())},
-        {"one row more than Excel opens", {-2, 2, 1}, finishedWith(1'048'577, 1, 0.003f),
+        {"one row more than Excel opens",
+         {-2, 2, 1},
+         finishedWith(1'048'577, 1, 0.003f),
          std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
                             u8"средняя разность равна нулю при поправке 1,0101\n"
                             u8"строк в таблице: 1048577, Excel откроет только первые 1048576\n")

@@ -2,8 +2,8 @@
 // on a pseudo-terminal, answers come as typed keys, and the terminal's settings
 // are read before, during and after the wait.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -85,8 +85,10 @@ public:
         const auto deadline = Clock::now() + milliseconds(5000);
         while (sent < keys.size() && Clock::now() < deadline) {
             const ssize_t wrote = write(master_, keys.data() + sent, keys.size() - sent);
-            if (wrote > 0) sent += static_cast<std::size_t>(wrote);
-            else readFor(milliseconds(5));
+            if (wrote > 0)
+                sent += static_cast<std::size_t>(wrote);
+            else
+                readFor(milliseconds(5));
         }
         ASSERT_EQ(sent, keys.size()) << "the terminal did not take the keys";
     }
@@ -117,8 +119,10 @@ public:
             if (poll(&watched, 1, static_cast<int>(left)) <= 0) continue;
             char buffer[4096];
             const ssize_t got = read(master_, buffer, sizeof buffer);
-            if (got > 0) shown_.append(buffer, static_cast<std::size_t>(got));
-            else std::this_thread::sleep_for(milliseconds(5));
+            if (got > 0)
+                shown_.append(buffer, static_cast<std::size_t>(got));
+            else
+                std::this_thread::sleep_for(milliseconds(5));
         }
     }
 
@@ -159,8 +163,8 @@ void expectSameSettings(const termios& before, const termios& after)
 {
     EXPECT_EQ(after.c_lflag & ICANON, before.c_lflag & ICANON);
     EXPECT_EQ(after.c_lflag & ECHO, before.c_lflag & ECHO);
-    EXPECT_EQ(after.c_lflag, before.c_lflag) << std::hex << "c_lflag before 0x" << before.c_lflag << ", after 0x"
-                                             << after.c_lflag;
+    EXPECT_EQ(after.c_lflag, before.c_lflag)
+        << std::hex << "c_lflag before 0x" << before.c_lflag << ", after 0x" << after.c_lflag;
     EXPECT_EQ(after.c_iflag, before.c_iflag);
     EXPECT_EQ(after.c_oflag, before.c_oflag);
     EXPECT_EQ(after.c_cflag, before.c_cflag);
@@ -175,8 +179,8 @@ const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n
 // while, with the terminal taking single keys without echo.
 void expectWaitingForAKey(TerminalRun& terminal)
 {
-    ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(10'000)))
-        << "no pause prompt; the terminal showed:\n" << terminal.shown();
+    ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(10'000))) << "no pause prompt; the terminal showed:\n"
+                                                                        << terminal.shown();
     terminal.readFor(milliseconds(300));
     ASSERT_TRUE(terminal.running()) << "the wait ended without a key; the terminal showed:\n" << terminal.shown();
     const termios during = terminal.settings();

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
 #include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <random>
 #include <string>
 
@@ -111,7 +111,8 @@ TEST(TextToNumber, AgreesWithStrtodOnRandomTexts)
         // The comma stands for the point only where strtod would take a point.
         const double expected = strtod_l(withPoint.c_str(), nullptr, classic);
         const double got = textToDoubleWithComma(text);
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected)) << "text \"" << text << "\"";
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(expected))
+            << "text \"" << text << "\"";
     }
     freelocale(classic);
 }

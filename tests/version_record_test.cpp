@@ -72,8 +72,8 @@ TEST(VersionRecord, LanguageIsRussianInWindows1251)
     };
     Translation* translations = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                               &length));
+    ASSERT_TRUE(
+        VerQueryValueW(record.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations), &length));
     ASSERT_EQ(length, sizeof(Translation)) << "exactly one language";
     EXPECT_EQ(translations[0].language, 0x0419);
     EXPECT_EQ(translations[0].codePage, 1251);

@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // Redirected output is Windows-1251 in text mode: CR LF line ends.
 constexpr auto kEnd = cp1251(
     u8"\r\nчтение входного файла закончила"
@@ -33,7 +32,8 @@ TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
 {
     const fs::path folder = fs::temp_directory_path() / ("fuelsweep_held_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(folder);
-    std::ofstream(folder / "in.txt", std::ios::binary) << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
+    std::ofstream(folder / "in.txt", std::ios::binary)
+        << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
     const std::string earlierTable = "-1,0000\t0,5970\r\n0,0000\t0,3000\r\n";
     std::ofstream(folder / "out.txt", std::ios::binary) << earlierTable;
 
@@ -45,7 +45,8 @@ TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
     const HANDLE held = CreateFileW((folder / "out.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const WindowsRun program = runInFolder(folder, L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\"", "0\r\n2\r\n1\r\n");
+    const WindowsRun program =
+        runInFolder(folder, L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\"", "0\r\n2\r\n1\r\n");
     CloseHandle(held);
 
     ASSERT_TRUE(program.started);

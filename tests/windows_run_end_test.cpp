@@ -25,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 std::wstring programCommandLine() { return L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\""; }
 
 // References 5 .. 80, raw values 0: every row reads "x\t31,0000" and ends
@@ -270,7 +269,8 @@ TEST_F(RunEnd, AHiddenOrSystemOutTxtIsNamedAsTheReasonAndKept)
         u8"\r\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: файл out.txt скрытый или системный. Снимите у него эти "
         u8"атрибуты в свойствах файла или удалите его и запустите программу снова. Аварийно завершаюсь.\r\n");
     const std::string earlierTable = "-1,0000\t0,5970\r\n0,0000\t0,3000\r\n";
-    std::ofstream(folder_ / "in.txt", std::ios::binary) << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
+    std::ofstream(folder_ / "in.txt", std::ios::binary)
+        << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
     const fs::path table = folder_ / "out.txt";
 
     for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {

@@ -42,6 +42,8 @@ void expectSameAsAtof(const std::string& text)
 
 TEST_F(RussianLocale, NumberReadingMatchesAtofOnHardTexts)
 {
+    // A table of texts, laid out by hand.
+    // clang-format off
     const char* const texts[] = {
         "3,75", "3.75", "12,5", "12.5", "-1,5", "+1,5", " \t\n\v\f\r7,25", ",5", "-,5", "5,", "-", "+", ",", "",
         "abc", "1,5abc", "1,5,6", "1e3", "1E3", "1,5e-3", "1,5e+3", "1e", "1e+", "1e-", "1ex", "2,5e1x",
@@ -52,6 +54,7 @@ TEST_F(RussianLocale, NumberReadingMatchesAtofOnHardTexts)
         "123456789012345678901234567890", "0,000000000000000000000000000000000000001e39", "1e0000000000000000000003",
         "- 1", "--1", "+-1", "1 2", "1\t2", "\0321", "1\x1a", "inf", "nan", "infinity", "0x10", "1e5d",
     };
+    // clang-format on
     for (const char* text : texts) expectSameAsAtof(text);
 }
 
@@ -167,9 +170,10 @@ bool expectSameAsEcvt(double value)
     const std::string tail = digitsBeyondNineteen(value);
     const bool tie = tail.find_first_not_of('0', 1) == std::string::npos && tail[0] == '5';
     const char last = ours.back();
-    const bool roundedApart = tie && (last - '0') % 2 == 0 &&
-                              ours.substr(0, kSignificantDigits - 1) == expected.digits.substr(0, kSignificantDigits - 1) &&
-                              expected.digits.back() == last + 1;
+    const bool roundedApart =
+        tie && (last - '0') % 2 == 0 &&
+        ours.substr(0, kSignificantDigits - 1) == expected.digits.substr(0, kSignificantDigits - 1) &&
+        expected.digits.back() == last + 1;
     EXPECT_TRUE(roundedApart) << "value " << value << ": program " << ours << ", _ecvt " << expected.digits
                               << ", digits beyond the 19th " << tail.substr(0, 30);
     return roundedApart;
@@ -183,12 +187,15 @@ void reportTies(int ties, int values)
 
 TEST(RuntimeDigits, DigitConversionMatchesEcvtOnHardValues)
 {
+    // A table of values, laid out by hand.
+    // clang-format off
     const float floats[] = {
         0.0f, -0.0f, 0.05f, 0.001f, 0.00001f, 0.99996f, 1.5f, -1.5f, 0.25f, 100.0f, 12345.678f, 0.1f, 1.0f, 10.0f,
         1e13f, 9.999999e12f, 1e14f, 1e15f, 1e-13f, 1e-14f, -1e13f, 1.0000001f, 0.9999999f, 2048.0f,
         std::numeric_limits<float>::max(), std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
         -std::numeric_limits<float>::denorm_min(), 16777216.0f, 16777215.0f, 8.589973e9f, 4.7223665e21f,
     };
+    // clang-format on
     int ties = 0;
     int values = 0;
     for (float value : floats) {

@@ -65,7 +65,7 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 // How the Windows-1251 texts reach the terminal.
 struct ConsoleConversion {
-    bool asIs = false;                // the terminal takes Windows-1251
+    bool asIs = false;                 // the terminal takes Windows-1251
     iconv_t converter = kNoConverter;  // otherwise the C library's converter, when it has one
 };
 

@@ -55,10 +55,7 @@ std::wstring commandInterpreterPath()
 
 }  // namespace
 
-void selectRussianLocale()
-{
-    std::setlocale(LC_ALL, "Russian");
-}
+void selectRussianLocale() { std::setlocale(LC_ALL, "Russian"); }
 
 void writeToConsole(std::string_view cp1251Text)
 {
@@ -85,7 +82,8 @@ void waitForKey()
     // before the operator read the last lines. Redirected input is left as it is.
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) FlushConsoleInputBuffer(input);
+    if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
+        FlushConsoleInputBuffer(input);
     const std::wstring interpreter = commandInterpreterPath();
     if (interpreter.empty()) return;
     // The interpreter's "pause" shows its own prompt and returns after a key;

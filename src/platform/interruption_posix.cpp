@@ -39,8 +39,7 @@ void catchInterruptions()
     for (std::size_t i = 0; i < std::size(kCaughtSignals); ++i) {
         // Started with the signal ignored (nohup, a background job): left so.
         caught[i] = sigaction(kCaughtSignals[i], nullptr, &previousActions[i]) == 0 &&
-                    previousActions[i].sa_handler != SIG_IGN &&
-                    sigaction(kCaughtSignals[i], &note, nullptr) == 0;
+                    previousActions[i].sa_handler != SIG_IGN && sigaction(kCaughtSignals[i], &note, nullptr) == 0;
     }
 }
 

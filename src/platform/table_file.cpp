@@ -78,7 +78,10 @@ long long writeSome(const TableFile& file, const char* bytes, std::size_t length
     }
 }
 
-bool truncateTo(const TableFile& file, long long size) { return ftruncate(file.descriptor, static_cast<off_t>(size)) == 0; }
+bool truncateTo(const TableFile& file, long long size)
+{
+    return ftruncate(file.descriptor, static_cast<off_t>(size)) == 0;
+}
 
 bool closeFile(TableFile& file)
 {
@@ -143,7 +146,8 @@ TableFileProblem tableFileProblem(unsigned long error, const char* path)
         const DWORD attributes = GetFileAttributesA(path);
         if (attributes == INVALID_FILE_ATTRIBUTES) return TableFileProblem::notWritable;
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TableFileProblem::folderInTheWay;
-        if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) return TableFileProblem::hiddenOrSystem;
+        if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
+            return TableFileProblem::hiddenOrSystem;
         return TableFileProblem::notWritable;
     }
     case ERROR_WRITE_PROTECT:
