@@ -313,8 +313,9 @@ TEST(TerminalProgress, ALongSweepShowsItsShareDoneAndLeavesNoTrace)
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
 
-    // 4 million rows: several seconds.
-    terminal.type("-32768\n32767\n0.015625\n");
+    // 8 million rows: several seconds, so that the progress, shown after the
+    // first second, has time to be rewritten even on a fast machine.
+    terminal.type("-32768\n32767\n0.0078125\n");
     ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(300'000))) << terminal.shown();
     terminal.type("x");
     ASSERT_TRUE(terminal.endWithin(milliseconds(5000)).has_value());
