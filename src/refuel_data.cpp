@@ -80,15 +80,15 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Notes the line when its value is not plainly its one number.
-void noteLine(const std::string& line, int lineNumber, float value, ReadingNotes& notes)
+// Notes the line when its value is not plainly its one number; `numberEnd`
+// is where the number read from it ends (0: none).
+void noteLine(const std::string& line, int lineNumber, float value, std::size_t numberEnd, ReadingNotes& notes)
 {
     const std::size_t firstNonBlank = line.find_first_not_of(" \t\r");
     if (firstNonBlank == std::string::npos) {
         notes.lines.push_back({lineNumber, line, value, true, false});
         return;
     }
-    const std::size_t numberEnd = readNumberWithComma(line).end;
     const std::size_t restStart = numberEnd != 0 ? numberEnd : firstNonBlank;
     const std::string_view rest = std::string_view(line).substr(restStart);
     const bool onlyTheNumber = numberEnd != 0 && std::all_of(rest.begin(), rest.end(), isBlank);
@@ -109,11 +109,12 @@ void readGroup(std::istream& in, TextEncoding encoding, RefuelTable& table, floa
     std::string line;
     for (std::size_t i = 0; i < table.size() && !in.eof() && !in.bad(); ++i) {
         const bool wasLine = getLine(in, line, encoding);
-        const auto value = static_cast<float>(textToDoubleWithComma(line));  // double, then rounded to single
+        const NumberPrefix number = readNumberWithComma(line);
+        const auto value = static_cast<float>(number.value);  // double, then rounded to single
         table[i].*field = value;
         if (!wasLine) continue;  // the end of the file, not a line
         ++notes.lineCount;
-        noteLine(line, notes.lineCount, value, notes);
+        noteLine(line, notes.lineCount, value, number.end, notes);
     }
 }
 
