@@ -34,7 +34,6 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         return outcome;
     }
 
-    long long committedBytes = 0;
     float closestMagnitude = 0.0f;
     const double range = static_cast<double>(parameters.end) - parameters.start;
     float correction = static_cast<float>(parameters.start);  // exact for every 16-bit value
@@ -47,16 +46,16 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         const float mean = meanDeviation(table, correction);
         char row[kMaxRowLength];
         const std::size_t length = formatTableRow(row, correction, mean);
+        const long long wholeRowsSize = out.size;
         // One write per row: the row is in the file before the next is made.
         if (!writeTableBytes(out, row, length)) {
             outcome.end = SweepEnd::writeFailed;
             outcome.error = out.error;
             // Part of the row may have reached the file before the failure.
-            outcome.cutRowLeft = out.size > committedBytes && !cutTableFile(out, committedBytes);
+            outcome.cutRowLeft = out.size > wholeRowsSize && !cutTableFile(out, wholeRowsSize);
             closeTableFile(out);
             return outcome;
         }
-        committedBytes += static_cast<long long>(length);
         ++outcome.rowsWritten;
         outcome.lastCorrection = correction;
         // Strictly closer only, so that a tie keeps the first row; a NaN
