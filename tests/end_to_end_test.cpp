@@ -847,6 +847,30 @@ TEST(OutTxtWriteFails, AFullDiskKeepsTheWholeRowsAndEndsWithStatusOne)
     EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEnd);
 }
 
+// Windows only: where cmd.exe cannot be started for the wait (a system that
+// limits which programs may run, a lack of memory), the program shows the
+// prompt itself and waits all the same, so that the window does not close
+// on the last lines unread. Wine's switch "cmd.exe=d" makes it impossible to
+// start.
+TEST(WaitWithoutTheInterpreter, ShowsThePromptItselfAndWaits)
+{
+    if (!e2e::programIsForWindows()) GTEST_SKIP() << "a wait of the Windows program";
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.environment.emplace_back("WINEDLLOVERRIDES", "cmd.exe=d");
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kSweptFuelZeroToTwo);
+    // The program's own words in Windows-1251 with a line end, not the
+    // interpreter's.
+    const std::string ownPrompt = convert(kPause.substr(0, kPause.size() - 1), "UTF-8", "CP1251") + "\r\n";
+    EXPECT_TRUE(result.rawConsole.ends_with(ownPrompt)) << result.rawConsole;
+}
+
 // Linux only (left out under Wine): faults made with Linux's own means.
 
 TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)

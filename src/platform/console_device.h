@@ -2,9 +2,15 @@
 
 #include <string_view>
 
+#include "cp1251_text.h"
+
 // The part of the console that each system does its own way; console.cpp
 // builds the status line on top of it.
 
 // Writes a Windows-1251 text to standard output as it is, in the character
 // set that the console shows, and sends it out at once.
 void writeToConsole(std::string_view cp1251Text);
+
+// The prompt of the wait for a key, as a Russian Windows's command
+// interpreter words it for "pause".
+inline constexpr auto kPausePrompt = cp1251(u8"Для продолжения нажмите любую клавишу . . . ");

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr auto kPausePrompt = cp1251(u8"Для продолжения нажмите любую клавишу . . . ");
-
 // The character set the terminal expects, from the locale the environment
 // names (LC_ALL, then LC_CTYPE, then LANG). The name's own codeset counts even
 // when that locale is not installed, so LC_ALL=ru_RU.CP1251 gives Windows-1251

@@ -53,6 +53,28 @@ std::wstring commandInterpreterPath()
     return std::wstring(folder, length) + L"\\cmd.exe";
 }
 
+// The interpreter's "pause" done here: the prompt, one key (a key press on
+// the console, a byte of redirected input, or its end), and a line end.
+void waitWithoutInterpreter(HANDLE input, bool inputIsConsole)
+{
+    writeToConsole(kPausePrompt.view());
+    if (inputIsConsole) {
+        INPUT_RECORD record{};
+        DWORD read = 0;
+        while (ReadConsoleInputW(input, &record, 1, &read) && read == 1) {
+            if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
+            // Shift, Ctrl and Alt alone are not "a key", as for "pause".
+            const WORD key = record.Event.KeyEvent.wVirtualKeyCode;
+            if (key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) break;
+        }
+    } else if (input != nullptr && input != INVALID_HANDLE_VALUE) {
+        char byte = 0;
+        DWORD read = 0;
+        ReadFile(input, &byte, 1, &read, nullptr);
+    }
+    writeToConsole("\n");
+}
+
 }  // namespace
 
 void selectRussianLocale() { std::setlocale(LC_ALL, "Russian"); }
@@ -82,11 +104,16 @@ void waitForKey()
     // before the operator read the last lines. Redirected input is left as it is.
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode))
-        FlushConsoleInputBuffer(input);
+    const bool inputIsConsole = input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode);
+    if (inputIsConsole) FlushConsoleInputBuffer(input);
+    // The interpreter's "pause" shows its own prompt, in the system's
+    // language, and returns after a key; at closed or exhausted input it
+    // returns at once.
     const std::wstring interpreter = commandInterpreterPath();
-    if (interpreter.empty()) return;
-    // The interpreter's "pause" shows its own prompt and returns after a key;
-    // at closed or exhausted input it returns at once.
-    _wspawnl(_P_WAIT, interpreter.c_str(), L"cmd.exe", L"/c", L"pause", nullptr);
+    if (!interpreter.empty() && _wspawnl(_P_WAIT, interpreter.c_str(), L"cmd.exe", L"/c", L"pause", nullptr) != -1)
+        return;
+    // No interpreter could be started (a system that limits the programs a
+    // process may start, a lack of memory): the same wait without it, so
+    // that the window does not close on the last lines unread.
+    waitWithoutInterpreter(input, inputIsConsole);
 }
