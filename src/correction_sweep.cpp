@@ -29,7 +29,9 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     // fails halfway can be cut off again.
     TableFile out;
     if (!createTableFile(out, path)) {
-        outcome.end = SweepEnd::cannotCreate;
+        // An open that waited (a pipe nobody reads, a hung share) and gave
+        // way to a request to end: interrupted before the first row.
+        outcome.end = tableFileCallInterrupted(out.error) ? SweepEnd::interrupted : SweepEnd::cannotCreate;
         outcome.error = out.error;
         return outcome;
     }
@@ -49,13 +51,20 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         const long long wholeRowsSize = out.size;
         // One write per row: the row is in the file before the next is made.
         if (!writeTableBytes(out, row, length)) {
-            outcome.end = SweepEnd::writeFailed;
             outcome.error = out.error;
             // Part of the row may have reached the file before the failure.
             outcome.cutRowLeft = out.size > wholeRowsSize && !cutTableFile(out, wholeRowsSize);
-            closeTableFile(out);
+            // A write that gave way to a request to end is the interruption,
+            // unless a part of its row is left that could not be cut off.
+            const bool interrupted = tableFileCallInterrupted(outcome.error) && !outcome.cutRowLeft;
+            outcome.end = interrupted ? SweepEnd::interrupted : SweepEnd::writeFailed;
+            if (!closeTableFile(out) && interrupted) {
+                outcome.end = SweepEnd::writeFailed;
+                outcome.error = out.error;
+            }
             return outcome;
         }
+        if (outcome.rowsWritten == 0) outcome.firstCorrection = correction;
         ++outcome.rowsWritten;
         outcome.lastCorrection = correction;
         // Strictly closer only, so that a tie keeps the first row; a NaN
@@ -82,6 +91,8 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         correction = next;
     }
 
+    // A close that fails may have lost rows that the system still held: the
+    // table is not whole, whatever ended the sweep.
     if (!closeTableFile(out)) {
         outcome.end = SweepEnd::writeFailed;
         outcome.error = out.error;

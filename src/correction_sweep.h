@@ -23,7 +23,8 @@ enum class SweepEnd {
 struct SweepOutcome {
     SweepEnd end = SweepEnd::reachedEnd;
     long long rowsWritten = 0;
-    float lastCorrection = 0.0f;  // correction of the last row written
+    float firstCorrection = 0.0f;  // correction of the first row written
+    float lastCorrection = 0.0f;   // correction of the last row written
     // The first row whose mean is closest to zero; rows whose mean is NaN
     // do not count.
     bool closestRowFound = false;

@@ -51,6 +51,11 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view line)
 
 bool isControl(char32_t c) { return (c < 0x20 && c != '\t') || c == 0x7F; }
 
+// A no-break space looks like a blank and a soft hyphen like nothing at all,
+// yet neither is one to the number reading: shown as '?', the operator can
+// find them. Both have the same code in Unicode and in Windows-1251.
+bool looksLikeSomethingElse(char32_t c) { return c == 0xA0 || c == 0xAD; }
+
 }  // namespace
 
 std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacters)
@@ -64,13 +69,13 @@ std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacter
     if (const auto characters = decodeUtf8(line)) {
         for (const char32_t c : *characters) {
             const unsigned char byte = cp1251Byte(c);
-            add(isControl(c) || byte == 0 ? '?' : byte);
+            add(isControl(c) || looksLikeSomethingElse(c) || byte == 0 ? '?' : byte);
         }
     } else {
         for (const char c : line) {
             const auto byte = static_cast<unsigned char>(c);
             const bool hasCharacter = byte < 0x80 || kCp1251UpperHalf[byte - 0x80] != 0;
-            add(isControl(byte) || !hasCharacter ? '?' : byte);
+            add(isControl(byte) || looksLikeSomethingElse(byte) || !hasCharacter ? '?' : byte);
         }
     }
     if (count > maxCharacters) shown += "...";

@@ -73,7 +73,9 @@ consteval Cp1251Text<N> cp1251(const char8_t (&utf8)[N])
 // A line of in.txt as the console can show it, in Windows-1251: a line that
 // is UTF-8 text (Notepad's default on current Windows) is decoded, any other
 // is taken as Windows-1251 bytes. Control characters and characters the code
-// page lacks become '?', so nothing in the line can steer the terminal. A
+// page lacks become '?', so nothing in the line can steer the terminal; so do
+// the no-break space and the soft hyphen, which a reader cannot tell from a
+// blank or from nothing. A
 // line of more than `maxCharacters` is cut there and "..." appended.
 std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacters);
 

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <iostream>
+#include <locale>
 #include <string>
+#include <string_view>
 
 #include "correction_sweep.h"
 #include "cp1251_text.h"
@@ -15,6 +17,7 @@
 #include "platform/table_file.h"
 #include "reading_warnings.h"
 #include "refuel_data.h"
+#include "shortest_number_text.h"
 #include "sweep_answer.h"
 #include "sweep_progress.h"
 
@@ -37,7 +40,7 @@ constexpr auto kReadingFinished = cp1251(u8"\nчтение входного фа
 constexpr auto kSweepFinished = cp1251(u8"\nподсчёт завершила без видимых проблем\n");
 
 constexpr auto kStepTooSmallBefore =
-    cp1251(u8"\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить значение ");
+    cp1251(u8"\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить значение поправки ");
 constexpr auto kStepTooSmallAfter = cp1251(u8". Таблица заканчивается строкой для этого значения.\n");
 constexpr auto kCannotCreateTable = cp1251(u8"\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");
 constexpr auto kTableWriteFailed = cp1251(u8"\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ");
@@ -47,9 +50,13 @@ constexpr auto kCutRowLeftEnd = cp1251(u8", за ними обрывок стр�
 constexpr auto kInterrupted = cp1251(u8"\nподсчёт прервала. Таблица неполная, в ней целых строк: ");
 constexpr auto kInterruptedEnd = cp1251(u8".\n");
 
+// The answers as the program took them, when that may not be as typed.
 constexpr auto kAnswersNotFullyRead = cp1251(u8"\nвнимание: ответы прочитаны не полностью, перебор пойдёт от ");
 constexpr auto kAnswersUpTo = cp1251(u8" до ");
 constexpr auto kAnswersByStep = cp1251(u8" с шагом ");
+constexpr auto kAnswersRefusedStart = cp1251(u8"\nвнимание: ответы прочитаны не полностью: начало перебора ");
+constexpr auto kAnswersRefusedEnd = cp1251(u8", конец ");
+constexpr auto kAnswersRefusedStep = cp1251(u8", шаг ");
 
 // Why out.txt could not be created or written, and what to do about it.
 constexpr auto kOpenInAnotherProgram =
@@ -63,11 +70,14 @@ constexpr auto kFolderInTheWay =
 constexpr auto kHiddenOrSystem = cp1251(
     u8"файл out.txt скрытый или системный. Снимите у него эти атрибуты в свойствах файла или удалите его и "
     u8"запустите программу снова");
+constexpr auto kReadOnlyFile = cp1251(
+    u8"файл out.txt только для чтения. Снимите у него атрибут «Только чтение» в свойствах файла или удалите его "
+    u8"и запустите программу снова");
 constexpr auto kErrorCode = cp1251(u8" (код ошибки ");
 
 constexpr char kTableFileName[] = "out.txt";
 
-// Exit status when the table could not be written; refusals end with 0.
+// Exit status when the table could not be written whole; refusals end with 0.
 constexpr int kTableNotWritten = 1;
 
 template <std::size_t N>
@@ -78,23 +88,57 @@ void say(const Cp1251Text<N>& text)
 
 // Shows the text that ends a run and waits for a key.
 template <std::size_t N>
-int finish(const Cp1251Text<N>& text, int status = 0)
+int finish(const Cp1251Text<N>& text)
 {
     say(text);
-    waitForKey();
-    return status;
-}
-
-// Ends a run whose table is written: its closing text, then the answer the
-// operator runs the program for, then the wait.
-template <std::size_t N>
-int finishWithAnswer(const Cp1251Text<N>& text, const SweepOutcome& outcome, const SweepParameters& parameters,
-                     const RefuelTable& table)
-{
-    say(text);
-    writeConsole(sweepAnswer(outcome, parameters, table));
     waitForKey();
     return 0;
+}
+
+// Reads one answer by the console's reading rules. Returns whether it was
+// read whole: false when the input failed, and when the number is followed
+// directly by something that cannot continue it ("1,5", "3.7", "0.5%"),
+// which is left for the next question. Blanks and line ends after a number
+// end it cleanly.
+template <typename Number>
+bool readAnswer(Number& value)
+{
+    std::cin >> value;
+    if (std::cin.fail()) return false;
+    // The character after the number is already buffered: it ended the number.
+    const int next = std::cin.peek();
+    return next == std::char_traits<char>::eof() || std::isspace(static_cast<char>(next), std::locale::classic());
+}
+
+// The integers as the run took them, for the answers warning.
+void sayRange(const SweepParameters& parameters, const std::string_view separator)
+{
+    writeConsole(std::to_string(parameters.start));
+    writeConsole(separator);
+    writeConsole(std::to_string(parameters.end));
+}
+
+// Before a refusal: what was read, when it may not be what was typed.
+void warnRefusedAnswers(const SweepParameters& parameters, bool stepRead)
+{
+    say(kAnswersRefusedStart);
+    sayRange(parameters, kAnswersRefusedEnd.view());
+    if (stepRead) {
+        say(kAnswersRefusedStep);
+        writeConsole(fToShortestStrWithComma(parameters.step));
+    }
+    writeConsole("\n");
+}
+
+// Before the reading: which sweep the run takes, when it may not be the one
+// typed.
+void warnSweepTaken(const SweepParameters& parameters)
+{
+    say(kAnswersNotFullyRead);
+    sayRange(parameters, kAnswersUpTo.view());
+    say(kAnswersByStep);
+    writeConsole(fToShortestStrWithComma(parameters.step));
+    writeConsole("\n");
 }
 
 // Why out.txt failed, in the operator's terms where the cause is one they
@@ -112,6 +156,8 @@ void sayReason(unsigned long error)
         return say(kFolderInTheWay);
     case TableFileProblem::hiddenOrSystem:
         return say(kHiddenOrSystem);
+    case TableFileProblem::readOnlyFile:
+        return say(kReadOnlyFile);
     case TableFileProblem::other:
         break;
     }
@@ -120,54 +166,41 @@ void sayReason(unsigned long error)
     writeConsole(std::to_string(error) + ")");
 }
 
-// Tells the operator how a sweep that did not reach the end of its range
-// ended. A stalled step still leaves a table worth its answer.
-int reportEarlyEnd(const SweepOutcome& outcome, const SweepParameters& parameters, const RefuelTable& table)
+// Tells the operator how the sweep ended, and the answer when the table is
+// whole. Returns the exit status.
+int tellSweepOutcome(const SweepOutcome& outcome, const RefuelTable& table)
 {
-    if (outcome.end == SweepEnd::stepTooSmall) {
+    switch (outcome.end) {
+    case SweepEnd::reachedEnd:
+        say(kSweepFinished);
+        writeConsole(sweepAnswer(outcome, table));
+        return 0;
+    case SweepEnd::stepTooSmall:
+        // A stalled step still leaves a table worth its answer.
         say(kStepTooSmallBefore);
         writeConsole(fToStrWithComma(outcome.lastCorrection));
-        return finishWithAnswer(kStepTooSmallAfter, outcome, parameters, table);
-    }
-    writeConsole(outcome.end == SweepEnd::cannotCreate ? kCannotCreateTable.view() : kTableWriteFailed.view());
-    sayReason(outcome.error);
-    if (outcome.end == SweepEnd::writeFailed) {
-        say(kRowsKept);
+        say(kStepTooSmallAfter);
+        writeConsole(sweepAnswer(outcome, table));
+        return 0;
+    case SweepEnd::interrupted:
+        say(kInterrupted);
         writeConsole(std::to_string(outcome.rowsWritten));
-        if (outcome.cutRowLeft) return finish(kCutRowLeftEnd, kTableNotWritten);
-    }
-    return finish(kEmergencyEnd, kTableNotWritten);
-}
-
-// A sweep ended by Ctrl+C or a request to end: how many rows the table has.
-// Only after Ctrl+C is someone there to press a key.
-int reportInterruption(const SweepOutcome& outcome)
-{
-    // This request is acted on here; a further one takes its usual course.
-    const bool operatorIsThere = takeInterruptionRequest() == Interruption::byOperator;
-    stopCatchingInterruptions();
-    say(kInterrupted);
-    writeConsole(std::to_string(outcome.rowsWritten));
-    if (!operatorIsThere) {
         say(kInterruptedEnd);
         return kTableNotWritten;
+    case SweepEnd::cannotCreate:
+        say(kCannotCreateTable);
+        sayReason(outcome.error);
+        say(kEmergencyEnd);
+        return kTableNotWritten;
+    case SweepEnd::writeFailed:
+        say(kTableWriteFailed);
+        sayReason(outcome.error);
+        say(kRowsKept);
+        writeConsole(std::to_string(outcome.rowsWritten));
+        writeConsole(outcome.cutRowLeft ? kCutRowLeftEnd.view() : kEmergencyEnd.view());
+        return kTableNotWritten;
     }
-    return finish(kInterruptedEnd, kTableNotWritten);
-}
-
-// The console input failed (a number out of range or none, or the input
-// ended), yet the values it left allow a sweep: the operator learns which
-// sweep that is, as it may not be the one typed.
-void warnIfAnswersNotFullyRead(const SweepParameters& parameters)
-{
-    if (!std::cin.fail()) return;
-    say(kAnswersNotFullyRead);
-    writeConsole(std::to_string(parameters.start));
-    say(kAnswersUpTo);
-    writeConsole(std::to_string(parameters.end));
-    say(kAnswersByStep);
-    writeConsole(fToStrWithComma(parameters.step));
-    writeConsole("\n");
+    return kTableNotWritten;
 }
 
 }  // namespace
@@ -186,19 +219,25 @@ int main()
     SweepParameters parameters;
     say(kAskStart);
     parameters.start = 0;
-    std::cin >> parameters.start;
+    bool answersWhole = readAnswer(parameters.start);
 
     say(kAskEnd);
     parameters.end = 0;
-    std::cin >> parameters.end;
-    if (!(parameters.start < parameters.end)) return finish(kStartNotBelowEnd);
+    answersWhole = readAnswer(parameters.end) && answersWhole;
+    if (!(parameters.start < parameters.end)) {
+        if (!answersWhole) warnRefusedAnswers(parameters, false);
+        return finish(kStartNotBelowEnd);
+    }
 
     say(kAskStep);
     parameters.step = 1.0f;
-    std::cin >> parameters.step;
-    if (!(parameters.step > 0)) return finish(kStepNotPositive);
+    answersWhole = readAnswer(parameters.step) && answersWhole;
+    if (!(parameters.step > 0)) {
+        if (!answersWhole) warnRefusedAnswers(parameters, true);
+        return finish(kStepNotPositive);
+    }
 
-    warnIfAnswersNotFullyRead(parameters);
+    if (!answersWhole) warnSweepTaken(parameters);
     say(kReadingStarted);
     RefuelTable table;
     ReadingNotes notes;
@@ -208,8 +247,11 @@ int main()
 
     catchInterruptions();
     const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
-    if (outcome.end == SweepEnd::interrupted) return reportInterruption(outcome);
-    stopCatchingInterruptions();
-    if (outcome.end != SweepEnd::reachedEnd) return reportEarlyEnd(outcome, parameters, table);
-    return finishWithAnswer(kSweepFinished, outcome, parameters, table);
+    stopInterruptingCalls();
+    const int status = tellSweepOutcome(outcome, table);
+    // After the console window or the terminal closed, nobody is left to
+    // press a key.
+    if (stopCatchingInterruptions(status) == Interruption::byClosing) return status;
+    waitForKey();
+    return status;
 }

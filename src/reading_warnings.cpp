@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "cp1251_text.h"
-#include "number_text.h"
+#include "shortest_number_text.h"
 
 namespace {
 
@@ -14,6 +14,8 @@ constexpr auto kUseComma = cp1251(u8" (в in.txt дробную часть от�
 constexpr auto kOfInTxtBlank = cp1251(u8" файла in.txt пустая, прочитана как 0");
 constexpr auto kFewLinesBefore = cp1251(u8"\nвнимание: в файле in.txt строк меньше десяти (");
 constexpr auto kFewLinesAfter = cp1251(u8"), недостающие значения взяты равными 0");
+constexpr auto kMoreThanTenLines =
+    cp1251(u8"\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны");
 
 // The operator's line is shown up to this many characters.
 constexpr std::size_t kShownCharacters = 40;
@@ -33,13 +35,15 @@ std::string readingWarnings(const ReadingNotes& notes)
         text += kOfInTxtQuoted.view();
         text += cp1251LineForConsole(line.text, kShownCharacters);
         text += kReadAs.view();
-        text += fToStrWithComma(line.value);
+        text += fToShortestStrWithComma(line.value);
         if (line.pointInsteadOfComma) text += kUseComma.view();
     }
     if (notes.lineCount < kValueLineCount) {
         text += kFewLinesBefore.view();
         text += std::to_string(notes.lineCount);
         text += kFewLinesAfter.view();
+    } else if (notes.textAfterTheTenthLine) {
+        text += kMoreThanTenLines.view();
     }
     return text;
 }

@@ -6,6 +6,8 @@
 
 // The warnings about in.txt that the console shows after the reading, in
 // Windows-1251: one for each line whose value is not plainly its number, in
-// line order, then one for a file of fewer than ten lines. Each begins with a
+// line order, then one for a file of fewer than ten lines or one with text
+// after its tenth line. Values are named as read (the shortest text that
+// reads back as the same float), not as the table cuts them. Each begins with a
 // line end; an empty text when there is nothing to say.
 std::string readingWarnings(const ReadingNotes& notes);

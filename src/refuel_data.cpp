@@ -78,6 +78,28 @@ bool getLine(std::istream& in, std::string& line, TextEncoding encoding)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+// Whether anything but blanks, tabs and line ends is left in the file. Reads
+// only up to the first such character: the rest of a large file is not read.
+// A Ctrl+Z in single-byte text ends it, as Windows's text mode has it, so that
+// a file from an old editor is judged alike on every system.
+bool textFollows(std::istream& in, TextEncoding encoding)
+{
+    constexpr int kCtrlZ = 0x1A;
+    for (;;) {
+        const int first = in.get();
+        if (first == std::char_traits<char>::eof()) return false;
+        if (first == kCtrlZ && encoding == TextEncoding::singleByte) return false;
+        unsigned character = static_cast<unsigned char>(first);
+        if (encoding != TextEncoding::singleByte) {
+            const int second = in.get();
+            if (second == std::char_traits<char>::eof()) return false;  // half a character
+            character = encoding == TextEncoding::utf16BigEndian ? character << 8 | static_cast<unsigned>(second)
+                                                                 : static_cast<unsigned>(second) << 8 | character;
+        }
+        if (character != '\n' && (character > 0x7F || !isBlank(static_cast<char>(character)))) return true;
+    }
+}
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Notes the line when its value is not plainly its one number; `numberEnd`
@@ -127,6 +149,8 @@ bool readRefuelValues(std::istream& in, RefuelTable& table, ReadingNotes& notes)
     const TextEncoding encoding = readByteOrderMark(in);
     readGroup(in, encoding, table, &RefuelPair::reference, notes);
     readGroup(in, encoding, table, &RefuelPair::raw, notes);
+    // The tenth line ended with a line end and the file goes on.
+    if (notes.lineCount == kValueLineCount && in.good()) notes.textAfterTheTenthLine = textFollows(in, encoding);
     return !in.bad();
 }
 

@@ -30,13 +30,15 @@ struct LineNotice {
 
 // What the reading noticed, for the operator.
 struct ReadingNotes {
-    std::vector<LineNotice> lines;  // in line order
-    int lineCount = 0;              // lines of the file, counted up to 10
+    std::vector<LineNotice> lines;       // in line order
+    int lineCount = 0;                   // lines of the file, counted up to 10
+    bool textAfterTheTenthLine = false;  // more than blanks, tabs and line ends follow the tenth line end
 };
 
 // Reads the ten values of in.txt, one a line: lines 1 to 5 are the references
 // of refuellings 1 to 5, lines 6 to 10 their raw values; later lines are not
-// read. Numbers use the decimal comma. A file that ends early leaves the
+// read, only looked at for text that the operator may have meant to be read.
+// Numbers use the decimal comma. A file that ends early leaves the
 // values it does not supply at 0. Text saved as UTF-16 with a byte-order mark
 // (Notepad's "Unicode", Excel's "Unicode text") reads as the same text in a
 // single-byte file would.

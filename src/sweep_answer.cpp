@@ -1,5 +1,7 @@
 #include "sweep_answer.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "cp1251_text.h"
@@ -16,6 +18,30 @@ constexpr auto kExcelOpensOnly = cp1251(u8", Excel откроет только �
 
 // The most rows an Excel worksheet has.
 constexpr long long kExcelRows = 1'048'576;
+
+// The value that the table's number text of `value` shows, read back. Every
+// float is a double, and a text differs from its float only below 2^24, where
+// it has at most 12 significant digits: texts that differ read back as
+// different doubles, in the same order.
+double shownValue(float value)
+{
+    char text[kMaxNumberTextLength];
+    char* const end = writeNumberText(text, value);
+    std::replace(text, end, ',', '.');
+    double shown = 0.0;
+    std::from_chars(text, end, shown);
+    return shown;
+}
+
+// Whether the zero correction, as its text shows it, lies before the first
+// row of the table or after the last, as their texts show them: a zero shown
+// as 2,0000 is inside a table whose last row shows 2,0000.
+bool outsideTheRows(float zero, const SweepOutcome& outcome)
+{
+    if (outcome.rowsWritten == 0) return true;
+    const double shown = shownValue(zero);
+    return shown < shownValue(outcome.firstCorrection) || shown > shownValue(outcome.lastCorrection);
+}
 
 }  // namespace
 
@@ -34,7 +60,7 @@ ZeroCorrection zeroMeanCorrection(const RefuelTable& table)
     return {true, static_cast<float>((referenceSum - rawSum) * 100.0 / rawSum)};
 }
 
-std::string sweepAnswer(const SweepOutcome& outcome, const SweepParameters& parameters, const RefuelTable& table)
+std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table)
 {
     std::string text;
     if (outcome.closestRowFound) {
@@ -51,7 +77,7 @@ std::string sweepAnswer(const SweepOutcome& outcome, const SweepParameters& para
     } else if (std::isfinite(zero.value)) {
         text += kZeroAt.view();
         text += fToStrWithComma(zero.value);
-        if (zero.value < parameters.start || zero.value > parameters.end) text += kOutsideRange.view();
+        if (outsideTheRows(zero.value, outcome)) text += kOutsideRange.view();
         text += '\n';
     }
 

@@ -16,7 +16,7 @@ ZeroCorrection zeroMeanCorrection(const RefuelTable& table);
 
 // What the operator runs the program for, in Windows-1251 lines that each end
 // with a line end: the row of the table whose mean is closest to zero, the
-// correction that gives a mean of zero, and a warning when the table has more
-// rows than Excel opens. For a sweep that wrote its rows to the end (or until
-// the step stalled).
-std::string sweepAnswer(const SweepOutcome& outcome, const SweepParameters& parameters, const RefuelTable& table);
+// correction that gives a mean of zero (noted when it lies outside the rows
+// of the table), and a warning when the table has more rows than Excel opens.
+// For a sweep that wrote its rows to the end (or until the step stalled).
+std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table);

@@ -178,7 +178,8 @@ TEST_F(Sweep, ReportsATableThatCannotBeCreated)
 TEST_F(Sweep, AHiddenOrSystemTableRefusedIsNamedByItsAttribute)
 {
     // Windows refuses to replace such a file with "access denied" (5), as it
-    // refuses a read-only one; only the attributes tell them apart.
+    // refuses a read-only one and a file in a folder it may not write to;
+    // only the attributes tell them apart.
     std::ofstream(outPath(), std::ios::binary) << "earlier\r\n";
     const struct {
         unsigned long attributes;
@@ -187,7 +188,9 @@ TEST_F(Sweep, AHiddenOrSystemTableRefusedIsNamedByItsAttribute)
         {FILE_ATTRIBUTE_HIDDEN, TableFileProblem::hiddenOrSystem},
         {FILE_ATTRIBUTE_SYSTEM, TableFileProblem::hiddenOrSystem},
         {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, TableFileProblem::hiddenOrSystem},
-        {FILE_ATTRIBUTE_READONLY, TableFileProblem::notWritable},
+        {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY, TableFileProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_READONLY, TableFileProblem::readOnlyFile},
+        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, TableFileProblem::readOnlyFile},
         {FILE_ATTRIBUTE_NORMAL, TableFileProblem::notWritable},
     };
     for (const auto& c : cases) {
@@ -199,6 +202,19 @@ TEST_F(Sweep, AHiddenOrSystemTableRefusedIsNamedByItsAttribute)
 #endif
 
 #ifndef _WIN32
+TEST_F(Sweep, APermissionRefusedIsTheFilesOwnWhenItsFolderCanBeWritten)
+{
+    // Root may write anywhere, so the refusal itself is not made here: the
+    // classification of an EACCES looks at the file and at its folder.
+    EXPECT_EQ(tableFileProblem(EACCES, outPath().c_str()), TableFileProblem::notWritable) << "no file";
+    std::ofstream(outPath(), std::ios::binary) << "earlier\n";
+    EXPECT_EQ(tableFileProblem(EACCES, outPath().c_str()), TableFileProblem::readOnlyFile);
+    EXPECT_EQ(tableFileProblem(EROFS, outPath().c_str()), TableFileProblem::notWritable) << "a read-only disk";
+    std::filesystem::remove(outPath());
+    std::filesystem::create_directory(outPath());
+    EXPECT_EQ(tableFileProblem(EACCES, outPath().c_str()), TableFileProblem::notWritable) << "a folder";
+}
+
 TEST_F(Sweep, ReportsAFailedWrite)
 {
     // Every write to /dev/full fails as on a full disk.

@@ -54,11 +54,25 @@ const std::string kSweepFinished = "\nподсчёт завершила без �
 // The wait for a key: its prompt, and the line end once the key has come.
 const std::string kPause = "Для продолжения нажмите любую клавишу . . . \n";
 
-// The transcripts of the ways a run can go.
+// The transcripts of the ways a run can go. The prompt of the wait starts a
+// line of its own after the refusals, whose texts end without a line end.
 const std::string kTwoQuestions = kBanner + kEnterData + kAskStart + kAskEnd;
-const std::string kRangeRefused = kTwoQuestions + kStartNotBelowEnd + kPause;
-const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + kPause;
-const std::string kDataFileRefused = kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing + kPause;
+const std::string kRangeRefused = kTwoQuestions + kStartNotBelowEnd + "\n" + kPause;
+const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + "\n" + kPause;
+const std::string kDataFileRefused = kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing + "\n" + kPause;
+
+// The refusals after answers that were not read whole: the warning names the
+// integers taken, "S, конец E", and the step.
+std::string rangeRefusedWarned(const std::string& range)
+{
+    return kTwoQuestions + "\nвнимание: ответы прочитаны не полностью: начало перебора " + range + "\n" +
+           kStartNotBelowEnd + "\n" + kPause;
+}
+std::string stepRefusedWarned(const std::string& range, const std::string& step)
+{
+    return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью: начало перебора " + range + ", шаг " +
+           step + "\n" + kStepNotPositive + "\n" + kPause;
+}
 const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReadingStarted + kReadingFinished;
 
 // The answer after a whole table: the row closest to zero, the correction
@@ -83,6 +97,8 @@ std::string readAs(int line, const std::string& text, const std::string& value)
     return "\nвнимание: строка " + std::to_string(line) + " файла in.txt «" + text + "» прочитана как " + value;
 }
 const std::string kUseComma = " (в in.txt дробную часть отделяют запятой)";
+const std::string kMoreThanTenLines =
+    "\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны";
 std::string blankLine(int line)
 {
     return "\nвнимание: строка " + std::to_string(line) + " файла in.txt пустая, прочитана как 0";
@@ -418,19 +434,26 @@ const auto kWithFuelData = [](const WorkFolder& folder) { folder.writeFile("in.t
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Refusal,
-    testing::Values(RefusalCase{"StartEqualToEnd", "5\n5\n", kWithFuelData, kRangeRefused},
-                    // -2 taken without its sign would be far above 3.
-                    RefusalCase{"StartAboveEnd", "3\n-2\n", kWithFuelData, kRangeRefused},
-                    RefusalCase{"StepZero", "0\n2\n0\n", kWithFuelData, kStepRefused},
-                    RefusalCase{"StepNegative", "0\n2\n-1\n", kWithFuelData, kStepRefused},
-                    // The step is read with a point: the comma ends the number at 0.
-                    RefusalCase{"StepWithADecimalComma", "0\n2\n0,5\n", kWithFuelData, kStepRefused},
-                    RefusalCase{"StepInWords", "0\n2\nодин\n", kWithFuelData, kStepRefused},
-                    RefusalCase{"InTxtMissing", "0\n2\n1\n", [](const WorkFolder&) {}, kDataFileRefused},
-                    // A folder named in.txt cannot be read: the same text as a missing file,
-                    // not a table of zeros.
-                    RefusalCase{"InTxtIsAFolder", "0\n2\n1\n",
-                                [](const WorkFolder& folder) { folder.makeFolder("in.txt"); }, kDataFileRefused}),
+    testing::Values(
+        RefusalCase{"StartEqualToEnd", "5\n5\n", kWithFuelData, kRangeRefused},
+        // -2 taken without its sign would be far above 3.
+        RefusalCase{"StartAboveEnd", "3\n-2\n", kWithFuelData, kRangeRefused},
+        RefusalCase{"StepZero", "0\n2\n0\n", kWithFuelData, kStepRefused},
+        RefusalCase{"StepNegative", "0\n2\n-1\n", kWithFuelData, kStepRefused},
+        // The step is read with a point: the comma ends the number at 0,
+        // and the operator learns that only 0 was read.
+        RefusalCase{"StepWithADecimalComma", "0\n2\n0,5\n", kWithFuelData, stepRefusedWarned("0, конец 2", "0")},
+        RefusalCase{"StepInWords", "0\n2\nодин\n", kWithFuelData, stepRefusedWarned("0, конец 2", "0")},
+        // 1 is read, then ".5" fails the end: it keeps its preset 0.
+        RefusalCase{"StartWithADecimalPoint", "1.5\n3\n0.1\n", kWithFuelData, rangeRefusedWarned("1, конец 0")},
+        // The unit is left for the step, which it fails.
+        RefusalCase{"EndWithAUnit", "0\n2л\n1\n", kWithFuelData, stepRefusedWarned("0, конец 2", "0")},
+        RefusalCase{"EndWithLetters", "0\n10abc\n1\n", kWithFuelData, stepRefusedWarned("0, конец 10", "0")},
+        RefusalCase{"InTxtMissing", "0\n2\n1\n", [](const WorkFolder&) {}, kDataFileRefused},
+        // A folder named in.txt cannot be read: the same text as a missing file,
+        // not a table of zeros.
+        RefusalCase{"InTxtIsAFolder", "0\n2\n1\n", [](const WorkFolder& folder) { folder.makeFolder("in.txt"); },
+                    kDataFileRefused}),
     caseName<RefusalCase>);
 
 // ---------------------------------------------------------------------------
@@ -476,31 +499,35 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"BothIntegersOnOneLine", "0 2\n1\n", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
         ConsoleCase{"AllThreeAnswersOnOneLine", "0 2 1\n", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
         ConsoleCase{"AnswersFromAFile", "0\n2\n1\n", InputKind::file, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
+        // Blanks and tabs after the answers end them cleanly: nothing to say.
+        ConsoleCase{"BlanksAfterTheAnswers", "0  \n2\t\n1 \n", InputKind::pipe, kSweptFuelZeroToTwo,
+                    kFuelRowsZeroToTwo},
         // Letters give start 0 and fail the input: end keeps its preset 0.
-        ConsoleCase{"LettersForStart", "abc\n5\n1\n", InputKind::pipe, kRangeRefused, std::nullopt},
-        // 1,5 reads as 1: the comma ends the number.
-        ConsoleCase{"StepOneCommaFiveIsOne", "0\n2\n1,5\n", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
+        ConsoleCase{"LettersForStart", "abc\n5\n1\n", InputKind::pipe, rangeRefusedWarned("0, конец 0"), std::nullopt},
+        // 1,5 reads as 1: the comma ends the number, and the operator is told.
+        ConsoleCase{"StepOneCommaFiveIsOne", "0\n2\n1,5\n", InputKind::pipe,
+                    sweptToTheEndWarned("от 0 до 2 с шагом 1", kFuelAnswerZeroToTwo), kFuelRowsZeroToTwo},
         // 99999 is held at 32767 and fails the input: the step keeps its
         // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
         ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
-                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1,0000",
+                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1",
                                         closestRow("32766,0000", "-9731,2021") + zeroOutside("1,0101")),
                     "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
         // A read at the end of the input keeps its preset: start 0 and end 0.
-        ConsoleCase{"NoInputAtAll", "", InputKind::pipe, kRangeRefused, std::nullopt},
-        ConsoleCase{"AnEmptyFile", "", InputKind::file, kRangeRefused, std::nullopt},
-        ConsoleCase{"InputClosed", "", InputKind::closed, kRangeRefused, std::nullopt},
-        ConsoleCase{"InputEndsAfterStartZero", "0\n", InputKind::pipe, kRangeRefused, std::nullopt},
+        ConsoleCase{"NoInputAtAll", "", InputKind::pipe, rangeRefusedWarned("0, конец 0"), std::nullopt},
+        ConsoleCase{"AnEmptyFile", "", InputKind::file, rangeRefusedWarned("0, конец 0"), std::nullopt},
+        ConsoleCase{"InputClosed", "", InputKind::closed, rangeRefusedWarned("0, конец 0"), std::nullopt},
+        ConsoleCase{"InputEndsAfterStartZero", "0\n", InputKind::pipe, rangeRefusedWarned("0, конец 0"), std::nullopt},
         // start -3, then end keeps 0 and step keeps 1.
         ConsoleCase{"InputEndsAfterStart", "-3\n", InputKind::pipe,
-                    sweptToTheEndWarned("от -3 до 0 с шагом 1,0000", kFuelAnswerMinusThreeToZero),
+                    sweptToTheEndWarned("от -3 до 0 с шагом 1", kFuelAnswerMinusThreeToZero),
                     kFuelRowsMinusThreeToZero},
         ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe,
-                    sweptToTheEndWarned("от -3 до 0 с шагом 1,0000", kFuelAnswerMinusThreeToZero),
+                    sweptToTheEndWarned("от -3 до 0 с шагом 1", kFuelAnswerMinusThreeToZero),
                     kFuelRowsMinusThreeToZero},
         ConsoleCase{
             "InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
-            sweptToTheEndWarned("от -3 до -1 с шагом 1,0000", closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
+            sweptToTheEndWarned("от -3 до -1 с шагом 1", closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
             "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
         ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
@@ -518,8 +545,8 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     const RunResult result = run(folder, "-40000\n5\n0.5\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEndWarned("от -32768 до 0 с шагом 1,0000",
-                                                  closestRow("0,0000", "0,3000") + zeroOutside("1,0101")));
+    EXPECT_EQ(result.console,
+              sweptToTheEndWarned("от -32768 до 0 с шагом 1", closestRow("0,0000", "0,3000") + zeroOutside("1,0101")));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
@@ -568,14 +595,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Read with the point, 7,5 and 77,5 would make the references 154.
         DataFileCase{"DecimalCommasSignsBlanksExponentsAndTrailingWords",
                      "7,5\n10\n20\n40\n77,5\n160,5\n  +320\n\t640\n1,28e3\n2559,5 литра\n", kPowersRows,
-                     readAs(10, "2559,5 литра", "2559,5000")},
+                     readAs(10, "2559,5 литра", "2559,5")},
         // Raw 160 as -160: the raw values sum to 4640, (155 - 4640)/5 = -897.
         DataFileCase{"MinusSign", "5\n10\n20\n40\n80\n-160\n320\n640\n1280\n2560\n",
                      "-100,0000\t31,0000\n0,0000\t-897,0000\n", "",
                      closestRow("-100,0000", "31,0000") + zeroAt("-96,6594")},
         // The point ends the number: 5.75 is 5.
         DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows,
-                     readAs(1, "5.75", "5,0000") + kUseComma},
+                     readAs(1, "5.75", "5") + kUseComma},
         DataFileCase{"CrLfLineEnds", withCrLf(kPowersData), kPowersRows},
         // The blank line is the reference 10, read as 0; the lines after it
         // keep their places: 145/5 = 29, (145 - 4960)/5 = -963.
@@ -589,9 +616,11 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"TwoColumnsFromExcel",
                      "5\t160\r\n10\t320\r\n20\t640\r\n40\t1280\r\n80\t2560\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n",
                      kPowersRows,
-                     readAs(1, "5\t160", "5,0000") + readAs(2, "10\t320", "10,0000") + readAs(3, "20\t640", "20,0000") +
-                         readAs(4, "40\t1280", "40,0000") + readAs(5, "80\t2560", "80,0000")},
-        DataFileCase{"LinesAfterTheTenthAreIgnored", kPowersData + "1000\n2000\nлишнее\n", kPowersRows},
+                     readAs(1, "5\t160", "5") + readAs(2, "10\t320", "10") + readAs(3, "20\t640", "20") +
+                         readAs(4, "40\t1280", "40") + readAs(5, "80\t2560", "80")},
+        // Read, they would change the table; the operator is told they were not.
+        DataFileCase{"LinesAfterTheTenthAreNotRead", kPowersData + "1000\n2000\nлишнее\n", kPowersRows,
+                     kMoreThanTenLines},
         // Raw values 160 and 320 only, the others 0: (155 - 480)/5 = -65.
         DataFileCase{"SevenLinesWithAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320\n",
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
@@ -610,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Were only the first 499 characters taken and the rest of the file
         // lost, the references would sum to 35 and every raw value be 0.
         DataFileCase{"LineOf100000Characters", withThirdLine("20 " + std::string(99'997, 'x')), kPowersRows,
-                     readAs(3, "20 " + std::string(37, 'x') + "...", "20,0000")},
+                     readAs(3, "20 " + std::string(37, 'x') + "...", "20")},
         DataFileCase{"NumberOf100000Digits", withThirdLine(std::string(99'998, '0') + "20"), kPowersRows},
         // Notepad's and Excel's "Unicode" text: the same values as single-byte text.
         DataFileCase{"Utf16LittleEndianWithCrLf",
@@ -618,7 +647,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"Utf16BigEndian", utf16(kPowersData16, true), kPowersRows},
         DataFileCase{"Utf16WithRussianWordsAndDecimalCommas",
                      utf16(u"7,5\n10\n20\n40\n77,5\n160,5 л\n  +320\n\t640\n1,28e3\n2559,5 литра\n", false),
-                     kPowersRows, readAs(6, "160,5 л", "160,5000") + readAs(10, "2559,5 литра", "2559,5000")},
+                     kPowersRows, readAs(6, "160,5 л", "160,5") + readAs(10, "2559,5 литра", "2559,5")},
         // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
         // and 32, the rest 0: (155 - 192)/5 = -7.4.
         DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
@@ -627,6 +656,79 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent}),
     caseName<DataFileCase>);
+
+// ---------------------------------------------------------------------------
+// What the console says about in.txt: each line not read as its plain number,
+// with its value as read (the shortest text that reads back as the same
+// float, not the table's cut one), and lines after the tenth. The sweep that
+// follows is not the point here: only the warnings between the reading and
+// the closing text are compared.
+
+struct WarningCase {
+    std::string name;
+    std::string data;
+    std::string warnings;
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
+
+class InTxtWarnings : public testing::TestWithParam<WarningCase> {};
+
+TEST_P(InTxtWarnings, NameTheLinesAsTheyWereRead)
+{
+    const WarningCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", c.data);
+
+    const RunResult result = run(folder, kPowersAnswers);
+
+    expectEnded(result, 0);
+    EXPECT_TRUE(result.console.starts_with(kUpToTheSweep + c.warnings + kSweepFinished)) << result.console;
+    const std::optional<std::string> table = folder.readTable();
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 2);
+}
+
+const std::string kTwelveLines = "5\n10\n20\n40\n80\n1\n160\n320\n640\n1280\n2560\n7\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, InTxtWarnings,
+    testing::Values(
+        // Six references and six raw values: the sixth reference is read as
+        // the first raw value; the operator is told that two lines were left.
+        WarningCase{"TwelveLines", kTwelveLines, kMoreThanTenLines},
+        WarningCase{"TwelveLinesWithCrLf", withCrLf(kTwelveLines), kMoreThanTenLines},
+        WarningCase{"BlankLinesAfterTheTenth", kPowersData + "\n  \n\t\n", ""},
+        WarningCase{"BlankCrLfLinesAfterTheTenth", withCrLf(kPowersData + "\n\n"), ""},
+        WarningCase{"CrLfWithANoteAfterTheTenth", withCrLf(kPowersData + "\nзаправки за май\n"), kMoreThanTenLines},
+        WarningCase{"Utf16WithANoteAfterTheTenth", utf16(kPowersData16 + u"итого\n", false), kMoreThanTenLines},
+        // The table's text of this float would be 385,8399.
+        WarningCase{"AUnitInWindows1251", withThirdLine("385,84 \xEB"), readAs(3, "385,84 л", "385,84")},
+        WarningCase{"AUnitInUtf8", withThirdLine("385,84 л"), readAs(3, "385,84 л", "385,84")},
+        WarningCase{"BeyondTheDigitsOfAFloat", withThirdLine("16777217,3 x"), readAs(3, "16777217,3 x", "16777218")},
+        // The no-break space looks like a blank, and the reading stops at it.
+        WarningCase{"NoBreakSpaceInWindows1251",
+                    withThirdLine("\xA0"
+                                  "20"),
+                    readAs(3, "?20", "0")},
+        WarningCase{"NoBreakSpaceInUtf8",
+                    withThirdLine("\xC2\xA0"
+                                  "20"),
+                    readAs(3, "?20", "0")},
+        WarningCase{"NoBreakSpaceInUtf16",
+                    utf16(u"5\n10\n\u00A0"
+                          u"20\n40\n80\n160\n320\n640\n1280\n2560\n",
+                          true),
+                    readAs(3, "?20", "0")},
+        WarningCase{"SoftHyphenInsideANumber",
+                    withThirdLine("2\xAD"
+                                  "0"),
+                    readAs(3, "2?0", "2")},
+        WarningCase{"DecimalPoints", withThirdLine("20.75"), readAs(3, "20.75", "20") + kUseComma},
+        WarningCase{"ANoteAfterTheTenthAndABlankLine", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\nитого\n",
+                    blankLine(2) + kMoreThanTenLines}),
+    caseName<WarningCase>);
 
 // ---------------------------------------------------------------------------
 // Values whose texts are long or not numbers at all. One row, for correction 0.
@@ -728,7 +830,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         expectEnded(result, 0);
         EXPECT_EQ(result.console, kUpToTheSweep +
                                       "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
-                                      "значение " +
+                                      "значение поправки " +
                                       c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + c.answer +
                                       kPause);
         EXPECT_EQ(folder.readTable(), c.rows);
@@ -911,6 +1013,37 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
     // A file size limit is told as a full disk: the remedy is the same.
     EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEnd);
     EXPECT_EQ(folder.readTable(), firstRows);
+}
+
+TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
+{
+    // The folder can be written, out.txt cannot: its own permission is the
+    // cause, not the folder. Run without root's rights, which ignore it.
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    folder.writeFile("out.txt", kEarlierTable);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.pathOf("out.txt").c_str(), 0444), 0);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.withoutRoot = true;
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 1);
+    EXPECT_EQ(result.console, kCannotCreate +
+                                  "файл out.txt только для чтения. Снимите у него атрибут «Только чтение» в "
+                                  "свойствах файла или удалите его и запустите программу снова" +
+                                  kEmergencyEnd);
+    EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
+
+    // The same file in a folder that cannot be written: the folder is named.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
+    const RunResult inLockedFolder = e2e::runProgram(folder, options);
+    ::chmod(folder.path().c_str(), 0755);
+    expectEnded(inLockedFolder, 1);
+    EXPECT_EQ(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEnd);
+    EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 }
 
 TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)

@@ -1,6 +1,7 @@
 #include "program_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <iconv.h>
 #include <poll.h>
 #include <signal.h>
@@ -168,8 +169,8 @@ void ignoreBrokenPipes()
 
 // What the child does between fork and exec: only async-signal-safe calls.
 [[noreturn]] void becomeProgram(const char* folder, int input, InputKind inputKind, int output, int errors,
-                                int startReport, const std::optional<rlim_t>& fileSizeLimit, char* const argv[],
-                                char* const envp[])
+                                int startReport, const std::optional<rlim_t>& fileSizeLimit, bool withoutRoot,
+                                char* const argv[], char* const envp[])
 {
     auto fail = [startReport](int step) {
         const int report[2] = {step, errno};
@@ -197,6 +198,9 @@ void ignoreBrokenPipes()
     if (fileSizeLimit) {
         const rlimit limit{*fileSizeLimit, *fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(3);
+    }
+    if (withoutRoot && ::geteuid() == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0) fail(5);
     }
     ::execve(argv[0], argv, envp);
     fail(4);
@@ -266,7 +270,7 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (child == 0) {
         becomeProgram(folder.path().c_str(), childInput, options.inputKind, output.write.get(), errors.write.get(),
-                      startReport.write.get(), options.fileSizeLimit, argv.data(), envp.data());
+                      startReport.write.get(), options.fileSizeLimit, options.withoutRoot, argv.data(), envp.data());
     }
 
     input.read.reset();
@@ -364,7 +368,7 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
 
     int report[2] = {0, 0};
     if (::read(startReport.read.get(), report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
-        static const char* const steps[] = {"", "chdir", "dup2", "setrlimit", "execve"};
+        static const char* const steps[] = {"", "chdir", "dup2", "setrlimit", "execve", "setuid"};
         result.startFailure =
             std::string(steps[report[0]]) + " failed for " + argumentTexts[0] + ": " + std::strerror(report[1]);
     }

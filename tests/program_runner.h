@@ -80,7 +80,14 @@ struct RunOptions {
     int signal = 0;
     std::chrono::milliseconds signalAfter{0};
     std::chrono::milliseconds timeout{10'000};
+    // Run as a user without root's rights (nobody), when the tests run as
+    // root: root writes to files whatever their permissions say. The folder
+    // and in.txt must then be open to that user.
+    bool withoutRoot = false;
 };
+
+// The user a run withoutRoot takes: nobody.
+constexpr unsigned kUnprivilegedId = 65534;
 
 struct RunResult {
     // Standard output, byte for byte, in the console's character set. For a

@@ -23,16 +23,49 @@ std::string warningsFor(const std::string& content)
 TEST(ReadingWarnings, TellTheOperatorHowEachLineWasRead)
 {
     constexpr auto expected = cp1251(
-        u8"\nвнимание: строка 1 файла in.txt «412.50» прочитана как 412,0000 (в in.txt дробную часть отделяют запятой)"
+        u8"\nвнимание: строка 1 файла in.txt «412.50» прочитана как 412 (в in.txt дробную часть отделяют запятой)"
         u8"\nвнимание: строка 2 файла in.txt пустая, прочитана как 0"
-        u8"\nвнимание: строка 3 файла in.txt «литров нет» прочитана как 0,0000"
+        u8"\nвнимание: строка 3 файла in.txt «литров нет» прочитана как 0"
         u8"\nвнимание: строка 4 файла in.txt «1e39» прочитана как inf"
-        u8"\nвнимание: строка 5 файла in.txt «0,5\t0,25» прочитана как 0,5000"
+        u8"\nвнимание: строка 5 файла in.txt «0,5\t0,25» прочитана как 0,5"
         u8"\nвнимание: в файле in.txt строк меньше десяти (5), недостающие значения взяты равными 0");
     // The third line as a Windows editor saves it: Windows-1251 bytes.
     const std::string content =
         std::string("412.50\n\n") + std::string(cp1251(u8"литров нет").view()) + "\n1e39\n0,5\t0,25\n";
     EXPECT_EQ(warningsFor(content), expected.view());
+}
+
+TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
+{
+    struct ValueCase {
+        const char* name;
+        std::string line;
+        std::string shown;  // as the warning names the value
+    };
+    const ValueCase cases[] = {
+        // The table would show the float nearest 385.84 as 385,8399.
+        {"a unit after the value", "385,84 l", "385,84"},
+        {"beyond the digits of a float", "16777217,3 x", "16777218"},
+        {"a large value", "1e30 x", "1e+30"},
+        {"a small value", "0,00001 x", "1e-05"},
+        {"a negative value", "-0,7 x", "-0,7"},
+        {"beyond single precision", "-1e39", "-inf"},
+    };
+    for (const ValueCase& c : cases) {
+        const std::string warnings = warningsFor(c.line + "\n1\n1\n1\n1\n1\n1\n1\n1\n1\n");
+        const std::string readAs(cp1251(u8"» прочитана как ").view());
+        EXPECT_TRUE(warnings.ends_with(readAs + c.shown)) << c.name << ": " << warnings;
+    }
+}
+
+TEST(ReadingWarnings, TextAfterTheTenthLineIsNamedWhereTheShortFileWouldBe)
+{
+    constexpr auto expected = cp1251(
+        u8"\nвнимание: строка 2 файла in.txt пустая, прочитана как 0"
+        u8"\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны");
+    EXPECT_EQ(warningsFor("1\n\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"), expected.view());
+    // Blank lines after the tenth say nothing.
+    EXPECT_EQ(warningsFor("1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n\r\n \n"), "");
 }
 
 TEST(ReadingWarnings, NothingForACleanFile)
@@ -58,6 +91,17 @@ TEST(ReadingWarnings, ShowTheLineSafelyAndShort)
         // An escape sequence could move the cursor or recolour the console.
         {"control characters", std::string("a\x1B[2J\x07\x7F\0b", 9), "a?[2J???b"},
         {"the byte without a character", "\x98", "?"},
+        // They look like a blank and like nothing, and are neither to the reading.
+        {"no-break space and soft hyphen in Windows-1251",
+         "\xA0"
+         "1\xAD"
+         "2",
+         "?1?2"},
+        {"no-break space and soft hyphen in UTF-8",
+         "\xC2\xA0"
+         "1\xC2\xAD"
+         "2",
+         "?1?2"},
         {"tabs stay", "1\t2", "1\t2"},
     };
     for (const LineCase& c : cases) EXPECT_EQ(cp1251LineForConsole(c.line, 40), c.shown) << c.name;

@@ -182,6 +182,7 @@ std::string describe(const ReadingNotes& notes)
         out << line.text << '=' << line.value << (line.pointInsteadOfComma ? "(point)" : "") << ' ';
     }
     out << "lines " << notes.lineCount;
+    if (notes.textAfterTheTenthLine) out << " and more";
     return out.str();
 }
 
@@ -208,7 +209,16 @@ TEST(ReadingNotes, NameEachLineWhoseValueIsNotPlainlyItsNumber)
         {"an empty file", "", "lines 0"},
         {"a single line end", "\n", "1:blank lines 1"},
         {"beyond single precision", "1e39\n-1e39\n1e-50\n1\n1\n1\n1\n1\n1\n1\n", "1:1e39=inf 2:-1e39=-inf lines 10"},
-        {"lines after the tenth are not read", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\nx\n", "lines 10"},
+        // Lines after the tenth are not read, only looked at.
+        {"text after the tenth line", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\nx\n", "lines 10 and more"},
+        {"six references and six raw values", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n", "lines 10 and more"},
+        {"blank lines after the tenth", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n \t\r\n\r\n", "lines 10"},
+        {"CR LF lines and a word after the tenth", "1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n\r\n  x\r\n",
+         "lines 10 and more"},
+        {"a no-break space after the tenth is text", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\xA0\n", "lines 10 and more"},
+        // An old editor's end of file.
+        {"Ctrl+Z after the tenth line", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\x1A", "lines 10"},
+        {"no line end after the tenth", "1\n1\n1\n1\n1\n1\n1\n1\n1\n1", "lines 10"},
         {"a long line of blanks and a number", std::string(600, ' ') + "2\n1\n1\n1\n1\n1\n1\n1\n1\n1\n", "lines 10"},
     };
     for (const NotesCase& c : cases) {
@@ -231,6 +241,34 @@ TEST(ReadingNotes, Utf16LinesAreKeptInWindows1251)
         // and stands as one '?'.
         EXPECT_EQ(describe(notes), "1:12.5 \xEB\xE8\xF2\xF0\xE0=12(point) 2:2\x88=2 3:?=0 lines 10")
             << (bigEndian ? "big-endian" : "little-endian");
+    }
+}
+
+TEST(ReadingNotes, Utf16TextAfterTheTenthLineIsNoticed)
+{
+    const std::u16string tenLines = u"1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n";
+    struct TailCase {
+        const char* name;
+        std::u16string tail;
+        bool noticed;
+    };
+    const TailCase cases[] = {
+        {"blank lines", u"\r\n \t\r\n", false},
+        {"a Russian word", u"\r\nлитры\r\n", true},
+        // U+0A20 has a blank for its low byte, U+2009 (a thin space) a blank
+        // and a tab for its two.
+        {"characters whose bytes look like blanks", u"\u0A20", true},
+        {"a thin space", u"\u2009", true},
+        {"a no-break space", u"\u00A0", true},
+    };
+    for (const TailCase& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            std::istringstream in(utf16(tenLines + c.tail, bigEndian));
+            RefuelTable table;
+            ReadingNotes notes;
+            ASSERT_TRUE(readRefuelValues(in, table, notes));
+            EXPECT_EQ(notes.textAfterTheTenthLine, c.noticed) << c.name << (bigEndian ? ", big-endian" : "");
+        }
     }
 }
 

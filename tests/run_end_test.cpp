@@ -141,16 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Held at -32768, the input fails: end keeps 0, the step 1, and
         // neither the 5 nor the 0.5 is read.
-        WarnedCase{"StartBelowTheIntegerRange", "-40000\n5\n0.5\n", true, "от -32768 до 0 с шагом 1,0000",
-                   "-32768\n0\n1\n"},
+        WarnedCase{"StartBelowTheIntegerRange", "-40000\n5\n0.5\n", true, "от -32768 до 0 с шагом 1", "-32768\n0\n1\n"},
         // Held at 32767: the step question is shown, and the step keeps 1.
-        WarnedCase{"EndAboveTheIntegerRange", "32000\n40000\n0.5\n", true, "от 32000 до 32767 с шагом 1,0000",
+        WarnedCase{"EndAboveTheIntegerRange", "32000\n40000\n0.5\n", true, "от 32000 до 32767 с шагом 1",
                    "32000\n32767\n1\n"},
-        // 1e50 is held at the largest float, 2^128 - 2^104, written whole.
-        WarnedCase{"StepBeyondTheFloatRange", "0\n2\n1e50\n", true,
-                   "от 0 до 2 с шагом 340282346638528859811704183484516925440,0000", "0\n2\n3.4028234663852886e38\n"},
+        // 1e50 is held at the largest float, named as it reads back.
+        WarnedCase{"StepBeyondTheFloatRange", "0\n2\n1e50\n", true, "от 0 до 2 с шагом 3,4028235e+38",
+                   "0\n2\n3.4028234663852886e38\n"},
         // The input ends before the step: it keeps its preset 1.
-        WarnedCase{"InputEndsBeforeTheStep", "0\n2\n", true, "от 0 до 2 с шагом 1,0000", "0\n2\n1\n"}),
+        WarnedCase{"InputEndsBeforeTheStep", "0\n2\n", true, "от 0 до 2 с шагом 1", "0\n2\n1\n"},
+        // The operator's habit: the comma ends the step at 1.
+        WarnedCase{"StepWithADecimalComma", "0\n2\n1,5\n", true, "от 0 до 2 с шагом 1", "0\n2\n1\n"},
+        // The end stops at the point, and ".7" answers the step: the 0.1
+        // typed for it is never read.
+        WarnedCase{"EndWithADecimalPoint", "-1\n3.7\n0.1\n", true, "от -1 до 3 с шагом 0,7", "-1\n3\n0.7\n"},
+        WarnedCase{"StepWithAPercentSign", "0\n2\n0.5%\n", true, "от 0 до 2 с шагом 0,5", "0\n2\n0.5\n"},
+        // The step named as read, not as the table would cut it (0,2999).
+        WarnedCase{"StepWithAUnit", "0\n2\n0.3л\n", true, "от 0 до 2 с шагом 0,3", "0\n2\n0.3\n"}),
     caseName);
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,8 @@ namespace {
 
 bool statusLineShown = false;
 std::size_t statusLineLength = 0;
+// The last text written left its line open: it did not end with a line end.
+bool lineOpen = false;
 
 }  // namespace
 
@@ -39,5 +41,14 @@ void writeConsole(std::string_view cp1251Text)
         statusLineLength = 0;
         if (cp1251Text.starts_with('\n')) cp1251Text.remove_prefix(1);
     }
+    if (!cp1251Text.empty()) lineOpen = !cp1251Text.ends_with('\n');
     writeToConsole(cp1251Text);
+}
+
+void waitForKey()
+{
+    // The prompt starts a line of its own, not the end of a refusal's text.
+    if (lineOpen) writeConsole("\n");
+    waitForKeyPress();
+    lineOpen = false;
 }

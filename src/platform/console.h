@@ -27,6 +27,6 @@ long long steadyMilliseconds();
 // interactive console: it leaves carriage returns and blanks behind.
 void showStatusLine(std::string_view cp1251Text);
 
-// Shows a prompt and waits until the operator presses a key. On closed or
-// exhausted input it returns at once.
+// Shows a prompt on a line of its own and waits until the operator presses a
+// key. On closed or exhausted input it returns at once.
 void waitForKey();

@@ -11,6 +11,11 @@
 // set that the console shows, and sends it out at once.
 void writeToConsole(std::string_view cp1251Text);
 
+// Shows a prompt on the line where the last text ended and waits until the
+// operator presses a key; on closed or exhausted input it returns at once.
+// The prompt and the key's line end are the system's own, or written here.
+void waitForKeyPress();
+
 // The prompt of the wait for a key, as a Russian Windows's command
 // interpreter words it for "pause".
 inline constexpr auto kPausePrompt = cp1251(u8"Для продолжения нажмите любую клавишу . . . ");

@@ -127,7 +127,13 @@ bool waitForKeyOnTerminal()
     restore.sa_flags = static_cast<int>(SA_RESETHAND);  // 0x80000000, unsigned in the headers
     sigemptyset(&restore.sa_mask);
     struct sigaction previous[std::size(kStopSignals)];
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &restore, &previous[i]);
+    bool replaced[std::size(kStopSignals)] = {};
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        // A signal the program was started to ignore (trap '' INT, nohup)
+        // stays ignored: it does not end the wait.
+        replaced[i] = sigaction(kStopSignals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN &&
+                      sigaction(kStopSignals[i], &restore, nullptr) == 0;
+    }
 
     termios oneKey = savedTerminal;
     oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -145,7 +151,9 @@ bool waitForKeyOnTerminal()
     tcflush(STDIN_FILENO, TCIFLUSH);
 
     tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+        if (replaced[i]) sigaction(kStopSignals[i], &previous[i], nullptr);
+    }
     return true;
 }
 
@@ -185,7 +193,7 @@ long long steadyMilliseconds()
 
 bool consoleIsInteractive() { return isatty(STDOUT_FILENO) == 1; }
 
-void waitForKey()
+void waitForKeyPress()
 {
     if (!isatty(STDIN_FILENO) || !waitForKeyOnTerminal()) {
         // Redirected input: one character of what is left, or nothing at its end.

@@ -96,7 +96,7 @@ long long steadyMilliseconds() { return static_cast<long long>(GetTickCount64())
 
 bool consoleIsInteractive() { return consoleOutput() != nullptr; }
 
-void waitForKey()
+void waitForKeyPress()
 {
     std::fflush(stdout);
     // Keys typed ahead on the console (an extra Enter during the sweep) would

@@ -2,11 +2,13 @@
 
 #include <atomic>
 
-// Ctrl+C and the system's requests to end the program, while the sweep runs.
-// The handlers only note the request; the sweep looks at it once per row and
-// ends after the row it is writing, so out.txt keeps only whole rows and the
-// operator is told how many. Outside the sweep these requests take their
-// usual course.
+// Ctrl+C and the system's requests to end the program, from the moment out.txt
+// is created until the run has told how the sweep ended. The handlers only
+// note the request; the sweep looks at it once per row and ends after the row
+// it is writing, so out.txt keeps only whole rows and the operator is told
+// how many. A call on out.txt that blocks (a hung network share, a pipe that
+// nobody reads) gives way to a request. Before and after, these requests take
+// their usual course.
 
 enum class Interruption {
     none,
@@ -31,16 +33,23 @@ inline void requestInterruption(Interruption asked)
     }
 }
 
+// The request noted so far, taken: it has been acted on.
+inline Interruption takeInterruptionRequest() { return interruptionRequest.exchange(Interruption::none); }
+
 // From now on Ctrl+C, the terminal's hang-up and termination requests (on
-// Windows the console's control events) are only noted. A request that the
-// program was started to ignore stays ignored.
+// Windows the console's control events) are only noted, and they break into
+// a call on out.txt that blocks: it fails as interrupted (see
+// tableFileCallInterrupted). A request that the program was started to
+// ignore stays ignored.
 void catchInterruptions();
 
-// The requests take their usual course again. One noted but not acted on
-// (it came after the sweep's last look) takes it now, as if it had come a
-// moment later.
-void stopCatchingInterruptions();
+// out.txt is closed: requests are still noted, but they no longer break into
+// calls, so that the texts that tell the outcome reach the console whole.
+void stopInterruptingCalls();
 
-// The request that ended the sweep, taken: it has been acted on, and
-// stopCatchingInterruptions() will not act on it again.
-inline Interruption takeInterruptionRequest() { return interruptionRequest.exchange(Interruption::none); }
+// The outcome is told, with this exit status: the requests take their usual
+// course again. Returns the strongest request noted since
+// catchInterruptions(), none if none came. On Windows a console that is
+// closing (or a logoff or shutdown) ends the process here, with `status`:
+// its handler has held the process open until the outcome was told.
+Interruption stopCatchingInterruptions(int status);

@@ -1,14 +1,18 @@
 #include "platform/table_file.h"
 
+#include "platform/interruption.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #endif
 
 namespace {
@@ -18,6 +22,8 @@ namespace {
 #ifdef _WIN32
 // A write that takes nothing and reports nothing counts as a full disk.
 constexpr unsigned long kNothingWritten = ERROR_DISK_FULL;
+// A call that a request to end cancelled (CancelSynchronousIo).
+constexpr unsigned long kInterruptedCall = ERROR_OPERATION_ABORTED;
 
 HANDLE handleOf(const TableFile& file) { return static_cast<HANDLE>(file.handle); }
 
@@ -35,11 +41,12 @@ bool openEmpty(TableFile& file, const char* path)
     return true;
 }
 
-// The number of bytes written, or -1.
-long long writeSome(const TableFile& file, const char* bytes, std::size_t length)
+// The number of bytes written; `failed` when the write failed, which may
+// follow a part of the bytes (a write cancelled by Ctrl+C).
+long long writeSome(const TableFile& file, const char* bytes, std::size_t length, bool& failed)
 {
     DWORD written = 0;
-    if (!WriteFile(handleOf(file), bytes, static_cast<DWORD>(length), &written, nullptr)) return -1;
+    failed = !WriteFile(handleOf(file), bytes, static_cast<DWORD>(length), &written, nullptr);
     return written;
 }
 
@@ -58,6 +65,8 @@ bool closeFile(TableFile& file)
 }
 #else
 constexpr unsigned long kNothingWritten = ENOSPC;
+// A call that a request to end broke into (a signal without SA_RESTART).
+constexpr unsigned long kInterruptedCall = EINTR;
 
 unsigned long systemError() { return static_cast<unsigned long>(errno); }
 
@@ -70,12 +79,14 @@ bool openEmpty(TableFile& file, const char* path)
     return file.descriptor >= 0;
 }
 
-long long writeSome(const TableFile& file, const char* bytes, std::size_t length)
+long long writeSome(const TableFile& file, const char* bytes, std::size_t length, bool& failed)
 {
-    for (;;) {
-        const ssize_t written = write(file.descriptor, bytes, length);
-        if (written >= 0 || errno != EINTR) return written;
-    }
+    // An EINTR is a request to end (see platform/interruption.h), not to be
+    // retried: the write may be waiting on a pipe or a share that never
+    // takes the bytes.
+    const ssize_t written = write(file.descriptor, bytes, length);
+    failed = written < 0;
+    return failed ? 0 : written;
 }
 
 bool truncateTo(const TableFile& file, long long size)
@@ -104,15 +115,23 @@ bool createTableFile(TableFile& file, const char* path) { return openEmpty(file,
 bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
 {
     while (length > 0) {
-        const long long written = writeSome(file, bytes, length);
-        if (written < 0) return failed(file);
+        bool writeFailed = false;
+        const long long written = writeSome(file, bytes, length, writeFailed);
+        bytes += written;
+        file.size += written;
+        length -= static_cast<std::size_t>(written);
+        if (writeFailed) return failed(file);
+        if (length == 0) break;
         if (written == 0) {  // the system took nothing and said nothing
             file.error = kNothingWritten;
             return false;
         }
-        bytes += written;
-        file.size += written;
-        length -= static_cast<std::size_t>(written);
+        // A part was taken, the rest may wait for good: a request to end
+        // that came meanwhile is acted on now.
+        if (interruptionRequested() != Interruption::none) {
+            file.error = kInterruptedCall;
+            return false;
+        }
     }
     return true;
 }
@@ -125,6 +144,8 @@ bool cutTableFile(TableFile& file, long long size)
 }
 
 bool closeTableFile(TableFile& file) { return closeFile(file) || failed(file); }
+
+bool tableFileCallInterrupted(unsigned long error) { return error == kInterruptedCall; }
 
 // What the codes mean, and the system's texts for them.
 #ifdef _WIN32
@@ -148,6 +169,7 @@ TableFileProblem tableFileProblem(unsigned long error, const char* path)
         if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TableFileProblem::folderInTheWay;
         if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
             return TableFileProblem::hiddenOrSystem;
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return TableFileProblem::readOnlyFile;
         return TableFileProblem::notWritable;
     }
     case ERROR_WRITE_PROTECT:
@@ -179,7 +201,23 @@ std::string systemErrorText(unsigned long error)
 
 #else
 
-TableFileProblem tableFileProblem(unsigned long error, const char*)
+namespace {
+
+// The file exists, and a new file could be made in its folder: a refused
+// open is the file's own permissions, which the operator can change.
+bool isReadOnlyFileInWritableFolder(const char* path)
+{
+    struct stat status {};
+    if (stat(path, &status) != 0 || S_ISDIR(status.st_mode)) return false;
+    const std::string_view name = path;
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string_view::npos ? "." : std::string(name.substr(0, slash + 1));
+    return access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+TableFileProblem tableFileProblem(unsigned long error, const char* path)
 {
     switch (error) {
     case ENOSPC:
@@ -187,6 +225,7 @@ TableFileProblem tableFileProblem(unsigned long error, const char*)
     case EFBIG:
         return TableFileProblem::diskFull;
     case EACCES:
+        return isReadOnlyFileInWritableFolder(path) ? TableFileProblem::readOnlyFile : TableFileProblem::notWritable;
     case EPERM:
     case EROFS:
         return TableFileProblem::notWritable;

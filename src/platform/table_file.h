@@ -37,6 +37,11 @@ bool cutTableFile(TableFile& file, long long size);
 // Closes the file. On failure returns false with file.error set.
 bool closeTableFile(TableFile& file);
 
+// Whether a failed create or write was a call that a request to end broke
+// into (platform/interruption.h): a blocked open or write that gave way, or a
+// write that a request stopped after part of its bytes.
+bool tableFileCallInterrupted(unsigned long error);
+
 // What an operator can do about a failure, by its system error code.
 enum class TableFileProblem {
     openInAnotherProgram,  // another program holds the file (Windows: Excel does)
@@ -44,6 +49,7 @@ enum class TableFileProblem {
     notWritable,           // no right to write here, or the folder or disk is read-only
     folderInTheWay,        // a folder has the file's name
     hiddenOrSystem,        // Windows: the file is hidden or a system file, which cannot be replaced
+    readOnlyFile,          // the file itself is read-only (its folder can be written)
     other,
 };
 TableFileProblem tableFileProblem(unsigned long error, const char* path);
