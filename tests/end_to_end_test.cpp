@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1072,6 +1073,30 @@ TEST(OutTxtOnLinux, AnyOtherCauseInTheSystemsWordsWithItsCode)
     expectEnded(result, 1);
     expectTranscriptWithReason(result.console, kCannotCreate, ELOOP,
                                " (код ошибки " + std::to_string(ELOOP) + ")" + kEmergencyEnd);
+}
+
+TEST(InterruptedOnLinux, AFailedCloseAfterCtrlCIsTheWriteFailureItIs)
+{
+    // Ctrl+C before the second row's write ends the sweep after it; then the
+    // close of out.txt fails (a preloaded library makes it, see
+    // signal_at_moment.cpp): rows the system still held may be lost.
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.environment.emplace_back("LD_PRELOAD", FUELSWEEP_SIGNAL_LIBRARY);
+    options.environment.emplace_back("FUELSWEEP_SIGNAL_AT", "row:2");
+    options.environment.emplace_back("FUELSWEEP_SIGNALS", std::to_string(SIGINT));
+    options.environment.emplace_back("FUELSWEEP_FAIL_CLOSE", std::to_string(EIO));
+    options.environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    // The failure, not the signal: status 1, and the wait after Ctrl+C.
+    expectEnded(result, 1);
+    expectTranscriptWithReason(result.console, kWriteFailed, EIO,
+                               " (код ошибки " + std::to_string(EIO) + ")" + rowsKept(2) + kEmergencyEnd);
+    EXPECT_EQ(folder.readTable(), "0,0000\t0,3000\n1,0000\t0,003000\n");
 }
 
 // ---------------------------------------------------------------------------

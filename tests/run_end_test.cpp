@@ -1,9 +1,11 @@
 // How a run ends when it does not go the usual way: a sweep stuck at the end
 // value itself, answers that the console input did not take in full, and
-// Ctrl+C, a closed terminal or a termination request in the middle of a sweep.
+// Ctrl+C, a closed terminal or a termination request in the middle of a
+// sweep, at exact moments of out.txt's life, or while out.txt blocks.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,10 @@
 #include <string>
 
 #include "program_runner.h"
+
+#ifndef FUELSWEEP_SIGNAL_LIBRARY
+#error "FUELSWEEP_SIGNAL_LIBRARY must name the library that raises signals at moments of out.txt's life"
+#endif
 
 namespace {
 
@@ -212,15 +218,20 @@ TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
             ASSERT_FALSE(result.timedOut);
             const std::optional<std::string> kept = folder.readFile("out.txt");
             if (!result.exited) {
-                // Before the sweep the signal ends the program as ever, and
-                // one that came after the last row ends it once the table is
-                // closed.
+                // Before the sweep, and at the closing wait, the signal ends
+                // the program as ever.
                 EXPECT_EQ(result.signal, c.signal) << e2e::describe(result);
                 EXPECT_TRUE(!kept || kept == table) << kept->size() << " bytes in out.txt";
                 continue;
             }
-            if (result.exitStatus == 0) {  // the signal came after the end
+            if (result.exitStatus == 0) {
+                // The signal came after the last row: the table is whole and
+                // told as such; only Ctrl+C leaves someone to press a key.
                 EXPECT_EQ(kept, table);
+                EXPECT_TRUE(result.console.starts_with(kUpToTheSweep + kSweepFinished)) << result.console;
+                if (c.waits) {
+                    EXPECT_TRUE(result.console.ends_with(kPause)) << result.console;
+                }
                 continue;
             }
             ++interrupted;
@@ -235,6 +246,105 @@ TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
         std::printf("%s: %d of %d runs interrupted mid-sweep\n", c.name, interrupted, kRunsPerSignal);
         EXPECT_GE(interrupted, kRunsPerSignal / 4) << "too few signals fell inside the sweep to say anything";
     }
+}
+
+// ---------------------------------------------------------------------------
+// Linux only: a request at each moment of out.txt's life, made exact by a
+// preloaded library (signal_at_moment.cpp) that raises the signal right
+// before the program's own call.
+
+const std::string kInterrupted = "\nподсчёт прервала. Таблица неполная, в ней целых строк: ";
+// Swept from 0 to 2 by 1: three rows, and the answer after them.
+const std::string kFuelRows = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
+const std::string kFuelAnswer =
+    "средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
+    "средняя разность равна нулю при поправке 1,0101\n";
+
+RunOptions withSignalAt(const std::string& moment, const std::string& signals)
+{
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.environment.emplace_back("LD_PRELOAD", FUELSWEEP_SIGNAL_LIBRARY);
+    options.environment.emplace_back("FUELSWEEP_SIGNAL_AT", moment);
+    options.environment.emplace_back("FUELSWEEP_SIGNALS", signals);
+    // A sanitized program wants its runtime loaded first; the library has
+    // nothing for it to watch.
+    options.environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+    return options;
+}
+
+struct MomentCase {
+    const char* moment;  // as FUELSWEEP_SIGNAL_AT names it
+    long rowsKept;       // rows in out.txt afterwards; -1: the whole table
+};
+
+struct RequestCase {
+    const char* name;
+    std::string signals;  // as FUELSWEEP_SIGNALS names them
+    bool waits;           // someone is at the terminal: the wait for a key follows
+};
+
+TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRightStatus)
+{
+    const MomentCase moments[] = {
+        {"create", 0},
+        {"row:1", 1},
+        // After the last row's write, or during the close, the table is
+        // whole: the run ends as a finished one.
+        {"row:3", -1},
+        {"close", -1},
+    };
+    const RequestCase requests[] = {
+        {"SIGINT", std::to_string(SIGINT), true},
+        {"SIGTERM", std::to_string(SIGTERM), false},
+        {"SIGHUP", std::to_string(SIGHUP), false},
+        {"SIGINT twice", std::to_string(SIGINT) + "," + std::to_string(SIGINT), true},
+    };
+    for (const MomentCase& moment : moments) {
+        for (const RequestCase& request : requests) {
+            SCOPED_TRACE(std::string(request.name) + " at " + moment.moment);
+            WorkFolder folder;
+            folder.writeFile("in.txt", kFuelData);
+
+            const RunResult result = e2e::runProgram(folder, withSignalAt(moment.moment, request.signals));
+
+            const std::string wait = request.waits ? kPause : "";
+            const std::optional<std::string> table = folder.readTable();
+            if (moment.rowsKept < 0) {
+                expectEnded(result, 0);
+                EXPECT_EQ(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswer + wait);
+                EXPECT_EQ(table, kFuelRows);
+                continue;
+            }
+            expectEnded(result, 1);
+            EXPECT_EQ(result.console, kUpToTheSweep + kInterrupted + std::to_string(moment.rowsKept) + ".\n" + wait);
+            ASSERT_TRUE(table.has_value());
+            EXPECT_EQ(countRows(*table), static_cast<std::size_t>(moment.rowsKept));
+            EXPECT_TRUE(kFuelRows.starts_with(*table)) << *table;
+        }
+    }
+}
+
+TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
+{
+    // A pipe that nobody reads blocks the open, as a hung network share
+    // blocks it.
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    ASSERT_EQ(::mkfifo(folder.pathOf("out.txt").c_str(), 0644), 0);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.signal = SIGINT;
+    options.signalAfter = std::chrono::milliseconds(300);
+    options.timeout = std::chrono::seconds(5);
+
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult result = e2e::runProgram(folder, options);
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    expectEnded(result, 1);
+    EXPECT_EQ(result.console, kUpToTheSweep + kInterrupted + "0.\n" + kPause);
+    EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 }  // namespace

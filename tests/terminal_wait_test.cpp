@@ -29,10 +29,11 @@ using std::chrono::milliseconds;
 const std::string kPausePrompt = "Для продолжения нажмите любую клавишу . . . ";
 
 // The program on the slave side of a new pseudo-terminal, as its controlling
-// terminal; the test types on the master side.
+// terminal; the test types on the master side. `ignored` signals are ignored
+// when the program starts, as a script's trap '' INT or nohup leave them.
 class TerminalRun {
 public:
-    explicit TerminalRun(const e2e::WorkFolder& folder)
+    explicit TerminalRun(const e2e::WorkFolder& folder, const std::vector<int>& ignored = {})
     {
         std::vector<std::string> command = e2e::programCommand();
         std::string locale = "LC_ALL=C.UTF-8";
@@ -44,6 +45,7 @@ public:
 
         child_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
+            for (const int signalNumber : ignored) signal(signalNumber, SIG_IGN);
             if (chdir(workingFolder.c_str()) == 0) execve(argv[0], argv.data(), envp);
             _exit(127);
         }
@@ -71,6 +73,8 @@ public:
     TerminalRun& operator=(const TerminalRun&) = delete;
 
     bool started() const { return child_ > 0 && slave_ >= 0; }
+
+    void sendSignal(int signalNumber) { kill(child_, signalNumber); }
 
     // Hangs up the terminal, as when its window is closed.
     void hangUp()
@@ -267,6 +271,32 @@ TEST(TerminalWait, HangupEndsTheWaitAndTheProgram)
     const std::optional<int> status = terminal.endWithin(milliseconds(5000));
     ASSERT_TRUE(status.has_value()) << "the program still waits on a terminal that is gone";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "wait status " << *status;
+    EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
+}
+
+TEST(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder, {SIGINT, SIGTERM, SIGHUP});
+    ASSERT_TRUE(terminal.started());
+    const termios before = terminal.settings();
+
+    terminal.type("0\n2\n1\n");
+    expectWaitingForAKey(terminal);
+
+    // Ctrl+C typed, a termination request and a hang-up signal: the wait goes on.
+    terminal.type("\x03");
+    terminal.sendSignal(SIGTERM);
+    terminal.sendSignal(SIGHUP);
+    terminal.readFor(milliseconds(500));
+    ASSERT_TRUE(terminal.running()) << "an ignored signal ended the wait: " << terminal.shown();
+
+    terminal.type("x");
+    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "one key did not end the wait";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectSameSettings(before, terminal.settings());
     EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
 }
 

@@ -3,18 +3,24 @@
 // system file. Each run leaves only whole rows in out.txt and says why it ended.
 
 #include <windows.h>
+// After windows.h.
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 
 #include "cp1251_text.h"
+#include "platform/interruption.h"
+#include "platform/table_file.h"
 #include "windows_process.h"
 
 #ifndef FUELSWEEP_PROGRAM_PATH
@@ -111,6 +117,7 @@ protected:
         return false;
     }
 
+public:
     // What the run printed last: the text that ends an interrupted sweep.
     static std::string interrupted(long rows)
     {
@@ -139,27 +146,159 @@ TEST_F(ControlEvents, CtrlCMidSweepLeavesWholeRowsSaysHowManyAndWaits)
     EXPECT_TRUE(run.printed.ends_with(interrupted(rows) + pause_)) << run.printed.substr(run.printed.size() - 200);
 }
 
-TEST_F(ControlEvents, ConsoleClosingMidSweepLeavesWholeRowsAndSaysHowManyWithoutWaiting)
+// ---------------------------------------------------------------------------
+// Every console event delivered as the console delivers it: a thread started
+// in the program at kernelbase's CtrlRoutine with the event's code. (Wine's
+// GenerateConsoleCtrlEvent cannot send the close, logoff or shutdown events,
+// and Windows sends the close event only when the window is closed.)
+
+// The address of kernelbase's CtrlRoutine in the program: the offset within
+// kernelbase is the same in every process, its base may differ.
+void* ctrlRoutineIn(DWORD processId)
 {
-    StartedProgram program;
-    const bool midSweep = startMidSweep(program);
-    // Windows itself sends the close event only when the console window is
-    // closed; Wine's GenerateConsoleCtrlEvent takes any event it can send.
-    const BOOL sent = midSweep && GenerateConsoleCtrlEvent(CTRL_CLOSE_EVENT, 0);
-    const DWORD error = GetLastError();
-    if (midSweep && !sent) TerminateProcess(program.process.hProcess, 99);
-    const WindowsRun run = finishProgram(program);
-    ASSERT_TRUE(run.started);
-    ASSERT_TRUE(midSweep) << "the sweep ended before the event could be sent: " << run.printed;
-    if (!sent) {
-        GTEST_SKIP() << "no way to send CTRL_CLOSE_EVENT here: GenerateConsoleCtrlEvent refuses it (error " << error
-                     << "), and a console made by AllocConsole under Wine has no window to close";
+    const HMODULE here = GetModuleHandleW(L"kernelbase.dll");
+    const auto routine = reinterpret_cast<const char*>(GetProcAddress(here, "CtrlRoutine"));
+    if (here == nullptr || routine == nullptr) return nullptr;
+    const HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (modules == INVALID_HANDLE_VALUE) return nullptr;
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof module;
+    void* address = nullptr;
+    for (BOOL more = Module32FirstW(modules, &module); more; more = Module32NextW(modules, &module)) {
+        if (_wcsicmp(module.szModule, L"kernelbase.dll") == 0) {
+            address = module.modBaseAddr + (routine - reinterpret_cast<const char*>(here));
+            break;
+        }
     }
+    CloseHandle(modules);
+    return address;
+}
+
+struct DeliveredEvent {
+    DWORD event;
+    const char* name;
+    bool waits;  // someone is at the console: the wait for a key follows
+};
+
+std::string eventName(const testing::TestParamInfo<DeliveredEvent>& event) { return event.param.name; }
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const DeliveredEvent& event, std::ostream* out) { *out << event.name; }
+
+class DeliveredEvents : public RunEnd, public testing::WithParamInterface<DeliveredEvent> {};
+
+TEST_P(DeliveredEvents, MidSweepEndWithStatusOneWholeRowsAndTheirCount)
+{
+    const DeliveredEvent& c = GetParam();
+    std::ofstream(folder_ / "in.txt", std::ios::binary) << kConstantMeanData;
+    StartedProgram program = startInFolder(folder_, programCommandLine(), kLongSweep);
+    ASSERT_TRUE(program.started);
+    bool midSweep = false;
+    for (int waited = 0; waited < 60'000 && !midSweep; waited += 5) {
+        if (WaitForSingleObject(program.process.hProcess, 5) == WAIT_OBJECT_0) break;
+        std::error_code ignored;
+        midSweep = fs::file_size(folder_ / "out.txt", ignored) > 100'000 && !ignored;
+    }
+    void* const routine = midSweep ? ctrlRoutineIn(program.process.dwProcessId) : nullptr;
+    const auto sent = std::chrono::steady_clock::now();
+    const HANDLE thread =
+        routine == nullptr ? nullptr
+                           : CreateRemoteThread(program.process.hProcess, nullptr, 0,
+                                                reinterpret_cast<LPTHREAD_START_ROUTINE>(routine),
+                                                reinterpret_cast<void*>(static_cast<DWORD_PTR>(c.event)), 0, nullptr);
+    const DWORD error = GetLastError();
+    const bool ended = thread != nullptr && WaitForSingleObject(program.process.hProcess, 30'000) == WAIT_OBJECT_0;
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+    if (thread != nullptr) CloseHandle(thread);
+    if (!ended) TerminateProcess(program.process.hProcess, 99);
+    const WindowsRun run = finishProgram(program);
+    ASSERT_TRUE(midSweep) << "the sweep ended before the event could be sent: " << run.printed;
+    ASSERT_NE(routine, nullptr) << "kernelbase's CtrlRoutine not found in the program";
+    ASSERT_NE(thread, nullptr) << "no thread could be started in the program: error " << error;
+    ASSERT_TRUE(ended) << "the program did not end";
 
     EXPECT_EQ(run.exitCode, 1u);
     const long rows = wholeRows(bytesOf(folder_ / "out.txt"));
     EXPECT_GT(rows, 0) << "out.txt is not whole rows";
-    EXPECT_TRUE(run.printed.ends_with(interrupted(rows))) << run.printed.substr(run.printed.size() - 200);
+    EXPECT_LT(rows, 1'000'001);
+    const std::string end = ControlEvents::interrupted(rows) + (c.waits ? pause_ : "");
+    EXPECT_TRUE(run.printed.ends_with(end)) << run.printed.substr(run.printed.size() - 200);
+    // Windows ends a closing process itself after five seconds; the program
+    // is done long before.
+    std::printf("%s: ended %lld ms after the event\n", c.name, static_cast<long long>(took));
+    EXPECT_LT(took, 1500) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, DeliveredEvents,
+                         testing::Values(DeliveredEvent{CTRL_CLOSE_EVENT, "CloseEvent", false},
+                                         DeliveredEvent{CTRL_LOGOFF_EVENT, "LogoffEvent", false},
+                                         DeliveredEvent{CTRL_SHUTDOWN_EVENT, "ShutdownEvent", false},
+                                         DeliveredEvent{CTRL_C_EVENT, "CtrlC", true},
+                                         DeliveredEvent{CTRL_BREAK_EVENT, "CtrlBreak", true}),
+                         eventName);
+
+// ---------------------------------------------------------------------------
+// A write to out.txt that hangs (a network share that stopped answering)
+// gives way to Ctrl+C: the handler cancels it. A pipe that nobody reads hangs
+// the same way, and Wine cancels a write to it as Windows does.
+
+struct BlockedWrite {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    bool written = true;
+    unsigned long error = 0;
+    Interruption request = Interruption::none;
+};
+
+DWORD WINAPI writeUntilInterrupted(void* argument)
+{
+    auto& blocked = *static_cast<BlockedWrite*>(argument);
+    catchInterruptions();
+    TableFile table;
+    table.handle = blocked.file;
+    const std::string rows(1 << 20, 'x');
+    blocked.written = writeTableBytes(table, rows.data(), rows.size());
+    blocked.error = table.error;
+    stopInterruptingCalls();
+    blocked.request = stopCatchingInterruptions(1);
+    return 0;
+}
+
+TEST(BlockedOutTxt, AHangingWriteGivesWayToCtrlC)
+{
+    const wchar_t name[] = L"\\\\.\\pipe\\fuelsweep_blocked_out_txt";
+    const HANDLE reader =
+        CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+    BlockedWrite blocked;
+    blocked.file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(blocked.file, INVALID_HANDLE_VALUE) << GetLastError();
+
+    const HANDLE writer = CreateThread(nullptr, 0, writeUntilInterrupted, &blocked, 0, nullptr);
+    ASSERT_NE(writer, nullptr);
+    const bool hangs = WaitForSingleObject(writer, 500) == WAIT_TIMEOUT;
+    // Ctrl+C as the console delivers it: a thread at kernelbase's CtrlRoutine.
+    void* const routine = ctrlRoutineIn(GetCurrentProcessId());
+    const HANDLE event = routine == nullptr
+                             ? nullptr
+                             : CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(routine),
+                                            reinterpret_cast<void*>(static_cast<DWORD_PTR>(CTRL_C_EVENT)), 0, nullptr);
+    const bool ended = WaitForSingleObject(writer, 5000) == WAIT_OBJECT_0;
+    if (!ended) CloseHandle(reader);  // lets the write fail, so that the thread ends
+    WaitForSingleObject(writer, 5000);
+    if (event != nullptr) {
+        WaitForSingleObject(event, 5000);
+        CloseHandle(event);
+    }
+    CloseHandle(writer);
+    CloseHandle(blocked.file);
+    if (ended) CloseHandle(reader);
+
+    ASSERT_TRUE(hangs) << "the write did not hang";
+    ASSERT_NE(routine, nullptr) << "kernelbase's CtrlRoutine not found";
+    EXPECT_TRUE(ended) << "the write did not give way to Ctrl+C";
+    EXPECT_FALSE(blocked.written);
+    EXPECT_TRUE(tableFileCallInterrupted(blocked.error)) << "error " << blocked.error;
+    EXPECT_EQ(blocked.request, Interruption::byOperator);
 }
 
 // ---------------------------------------------------------------------------

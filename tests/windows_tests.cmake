@@ -26,9 +26,10 @@ target_compile_definitions(windows_held_table_test PRIVATE FUELSWEEP_PROGRAM_PAT
 add_dependencies(windows_held_table_test fuelsweep)
 gtest_discover_tests(windows_held_table_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
-# Ctrl+C and the console closing mid-sweep, a hidden or system out.txt.
+# Every console event mid-sweep, a write to out.txt that hangs, a hidden or
+# system out.txt.
 add_executable(windows_run_end_test windows_run_end_test.cpp)
-target_link_libraries(windows_run_end_test PRIVATE fuelsweep_core GTest::gtest_main)
+target_link_libraries(windows_run_end_test PRIVATE fuelsweep_console GTest::gtest_main)
 target_compile_definitions(windows_run_end_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
 add_dependencies(windows_run_end_test fuelsweep)
 gtest_discover_tests(windows_run_end_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)

@@ -82,14 +82,19 @@ void catchInterruptions()
 {
     static const bool added = [] {
         InitializeCriticalSection(&stageLock);
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0, FALSE,
-                        DUPLICATE_SAME_ACCESS);
         // A process started with Ctrl+C ignored keeps ignoring it: the system
         // does not call handlers for it then.
         return SetConsoleCtrlHandler(noteInterruption, TRUE) != 0;
     }();
     (void)added;
-    setStage(Stage::fileWork);
+    EnterCriticalSection(&stageLock);
+    // The thread whose calls on out.txt a request cancels: this one.
+    if (mainThread != nullptr) CloseHandle(mainThread);
+    mainThread = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    stage = Stage::fileWork;
+    LeaveCriticalSection(&stageLock);
 }
 
 void stopInterruptingCalls() { setStage(Stage::telling); }

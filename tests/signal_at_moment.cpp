@@ -1,0 +1,125 @@
+// A library preloaded into the program (LD_PRELOAD) that raises signals at an
+// exact moment of out.txt's life, where a signal sent from outside could only
+// land by chance:
+//
+//   FUELSWEEP_SIGNAL_AT  "create" (right before out.txt is opened), "row:N"
+//                        (right before the Nth write to it, 1 for the first
+//                        row) or "close" (right before it is closed)
+//   FUELSWEEP_SIGNALS    the signal numbers to raise then, one after another,
+//                        separated by commas: "2" or "2,2"
+//   FUELSWEEP_FAIL_CLOSE an error number: out.txt's close fails with it (the
+//                        file is closed all the same, as Linux does)
+//
+// The signal is raised in the thread that makes the call, so its handler has
+// run before the call itself starts.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+int tableDescriptor = -1;
+int tableWrites = 0;
+
+bool isTable(const char* path) { return path != nullptr && std::string_view(path).ends_with("out.txt"); }
+
+void raiseIfNow(const char* moment)
+{
+    const char* at = std::getenv("FUELSWEEP_SIGNAL_AT");
+    const char* signals = std::getenv("FUELSWEEP_SIGNALS");
+    if (at == nullptr || signals == nullptr || std::strcmp(at, moment) != 0) return;
+    for (const char* next = signals; *next != '\0';) {
+        char* end = nullptr;
+        const long signalNumber = std::strtol(next, &end, 10);
+        if (end == next) return;
+        raise(static_cast<int>(signalNumber));
+        next = *end == ',' ? end + 1 : end;
+    }
+}
+
+template <typename Function>
+Function real(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int openTable(const char* name, const char* path, int flags, mode_t mode)
+{
+    using Open = int (*)(const char*, int, ...);
+    static const Open open = real<Open>("open");
+    static const Open open64 = real<Open>("open64");
+    const bool table = isTable(path);
+    if (table) raiseIfNow("create");
+    const int descriptor = (std::strcmp(name, "open64") == 0 ? open64 : open)(path, flags, mode);
+    if (table) {
+        tableDescriptor = descriptor;
+        tableWrites = 0;
+    }
+    return descriptor;
+}
+
+mode_t modeOf(int flags, va_list arguments)
+{
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return openTable("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return openTable("open64", path, flags, mode);
+}
+
+ssize_t write(int descriptor, const void* bytes, size_t length)
+{
+    using Write = ssize_t (*)(int, const void*, size_t);
+    static const Write write = real<Write>("write");
+    if (descriptor >= 0 && descriptor == tableDescriptor) {
+        char moment[32];
+        std::snprintf(moment, sizeof moment, "row:%d", ++tableWrites);
+        raiseIfNow(moment);
+    }
+    return write(descriptor, bytes, length);
+}
+
+int close(int descriptor)
+{
+    using Close = int (*)(int);
+    static const Close close = real<Close>("close");
+    if (descriptor < 0 || descriptor != tableDescriptor) return close(descriptor);
+    tableDescriptor = -1;
+    raiseIfNow("close");
+    const int result = close(descriptor);
+    if (const char* failure = std::getenv("FUELSWEEP_FAIL_CLOSE")) {
+        errno = std::atoi(failure);
+        return -1;
+    }
+    return result;
+}
+
+}  // extern "C"
