@@ -839,6 +839,42 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
 }
 
 // ---------------------------------------------------------------------------
+// The zero correction is noted as outside when it lies beyond the rows that
+// out.txt has, as their texts show them, not beyond the range typed.
+
+TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
+{
+    // References 102 and raw values 100: the mean is zero at exactly 2 %.
+    const std::string zeroAtTwo = "102\n102\n102\n102\n102\n100\n100\n100\n100\n100\n";
+    const std::string sample = "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n";
+    struct Case {
+        const char* name;
+        std::string data;
+        std::string answers;
+        std::string zeroLine;
+    };
+    const Case cases[] = {
+        // The step cannot move -1: one row, far below the zero at 0,8702.
+        {"a stall at the first row", sample, "-1\n3\n0.00000001\n", zeroOutside("0,8702")},
+        // The additions of 0.3 end at 1.7999..., short of the zero though the
+        // range typed reaches 2.
+        {"a last row short of the zero", zeroAtTwo, "-3\n2\n0.3\n", zeroOutside("2,0000")},
+        {"a zero shown as the last row", zeroAtTwo, "-3\n2\n1\n", zeroAt("2,0000")},
+        {"a zero shown as the first row", zeroAtTwo, "2\n5\n1\n", zeroAt("2,0000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        folder.writeFile("in.txt", c.data);
+
+        const RunResult result = run(folder, c.answers);
+
+        expectEnded(result, 0);
+        EXPECT_NE(result.console.find("\n" + c.zeroLine), std::string::npos) << result.console;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // out.txt that cannot be written: the reason in Russian with what to do,
 // status 1, and only whole rows in out.txt.
 
