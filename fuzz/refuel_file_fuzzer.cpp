@@ -36,7 +36,8 @@ std::string fileBytes(const std::uint8_t* data, std::size_t size)
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // The warnings carry the operator's lines to the console: one line end
-// before each warning and no other, no control character that could steer a
+// before each warning (and before the one about the file's length) and no
+// other, no control character that could steer a
 // terminal, and each line shown at most 40 characters and "...".
 void checkWarnings(const ReadingNotes& notes)
 {
@@ -53,7 +54,10 @@ void checkWarnings(const ReadingNotes& notes)
         if (c == '\n') ++lineEnds;
         if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F) abort();
     }
-    const std::size_t expected = notes.lines.size() + (notes.lineCount < kValueLineCount ? 1 : 0);
+    // Text after the tenth line is noticed only in a file of ten lines.
+    if (notes.textAfterTheTenthLine && notes.lineCount != kValueLineCount) abort();
+    const std::size_t closing = notes.lineCount < kValueLineCount || notes.textAfterTheTenthLine ? 1 : 0;
+    const std::size_t expected = notes.lines.size() + closing;
     if (lineEnds != expected) abort();
     // The longest warning: its fixed words, a line number, 40 characters and
     // "...", and a value's text.
