@@ -75,6 +75,9 @@ mode_t modeOf(int flags, va_list arguments)
 
 }  // namespace
 
+// The C library's own calls, replaced: their parameters are named here, not
+// as in the system headers.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
 int open(const char* path, int flags, ...)
@@ -123,3 +126,4 @@ int close(int descriptor)
 }
 
 }  // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
