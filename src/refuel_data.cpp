@@ -47,6 +47,17 @@ TextEncoding readByteOrderMark(std::istream& in)
     return TextEncoding::singleByte;
 }
 
+// The next UTF-16 code unit, or -1 at the end of the file; half a unit at
+// the end of a cut file counts as the end.
+long getUtf16Unit(std::istream& in, bool bigEndian)
+{
+    const int first = in.get();
+    if (first == std::char_traits<char>::eof()) return -1;
+    const int second = in.get();
+    if (second == std::char_traits<char>::eof()) return -1;
+    return bigEndian ? first << 8 | second : second << 8 | first;
+}
+
 // One line of UTF-16 text as Windows-1251 text: it ends at a line feed,
 // which is consumed, or at the end of the file, which sets eof as
 // std::getline does. A character the code page lacks becomes '?', a byte that
@@ -57,15 +68,11 @@ bool getUtf16Line(std::istream& in, std::string& line, bool bigEndian)
 {
     line.clear();
     for (bool any = false;; any = true) {
-        const int first = in.get();
-        if (first == std::char_traits<char>::eof()) return any;
-        const int second = in.get();
-        if (second == std::char_traits<char>::eof()) return any;
-        const unsigned unit =
-            bigEndian ? static_cast<unsigned>(first << 8 | second) : static_cast<unsigned>(second << 8 | first);
+        const long unit = getUtf16Unit(in, bigEndian);
+        if (unit < 0) return any;
         if (unit == '\n') return true;
         if (unit >= 0xDC00 && unit <= 0xDFFF) continue;  // the second half of a pair: one '?' stands for both
-        const unsigned char byte = cp1251Byte(unit);
+        const unsigned char byte = cp1251Byte(static_cast<char32_t>(unit));
         line += byte != 0 || unit == 0 ? static_cast<char>(byte) : '?';
     }
 }
@@ -84,18 +91,11 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 // a file from an old editor is judged alike on every system.
 bool textFollows(std::istream& in, TextEncoding encoding)
 {
-    constexpr int kCtrlZ = 0x1A;
+    constexpr long kCtrlZ = 0x1A;
+    const bool singleByte = encoding == TextEncoding::singleByte;
     for (;;) {
-        const int first = in.get();
-        if (first == std::char_traits<char>::eof()) return false;
-        if (first == kCtrlZ && encoding == TextEncoding::singleByte) return false;
-        unsigned character = static_cast<unsigned char>(first);
-        if (encoding != TextEncoding::singleByte) {
-            const int second = in.get();
-            if (second == std::char_traits<char>::eof()) return false;  // half a character
-            character = encoding == TextEncoding::utf16BigEndian ? character << 8 | static_cast<unsigned>(second)
-                                                                 : static_cast<unsigned>(second) << 8 | character;
-        }
+        const long character = singleByte ? in.get() : getUtf16Unit(in, encoding == TextEncoding::utf16BigEndian);
+        if (character < 0 || (singleByte && character == kCtrlZ)) return false;
         if (character != '\n' && (character > 0x7F || !isBlank(static_cast<char>(character)))) return true;
     }
 }

@@ -10,8 +10,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 #include "platform/interruption.h"
 
 namespace {
