@@ -13,6 +13,7 @@
 #include "cp1251_text.h"
 #include "number_text.h"
 #include "platform/console.h"
+#include "platform/data_file_lookup.h"
 #include "platform/interruption.h"
 #include "platform/table_file.h"
 #include "reading_warnings.h"
@@ -75,6 +76,18 @@ constexpr auto kReadOnlyFile = cp1251(
     u8"и запустите программу снова");
 constexpr auto kErrorCode = cp1251(u8" (код ошибки ");
 
+// Where the program looked for in.txt, and why it may not have found it.
+constexpr auto kLookedInFolder = cp1251(u8"\nпрограмма искала его в папке ");
+constexpr auto kDataFileIsAFolder = cp1251(u8"\nin.txt в этой папке — папка, а не файл");
+constexpr auto kDataFileUnreadable = cp1251(u8"\nфайл in.txt есть, но прочитать его нельзя: ");
+constexpr auto kDataFileWithTxtAdded = cp1251(
+    u8"\nв этой папке есть файл in.txt.txt: Windows скрывает расширение и показывает его как in.txt. "
+    u8"Переименуйте его в in.txt");
+constexpr auto kStartedInsideZip = cp1251(
+    u8"\nпрограмма запущена прямо из архива ZIP. Распакуйте архив в обычную папку, положите in.txt рядом с "
+    u8"fuelsweep.exe и запустите программу оттуда");
+
+constexpr char kDataFileName[] = "in.txt";
 constexpr char kTableFileName[] = "out.txt";
 
 // Exit status when the table could not be written whole; refusals end with 0.
@@ -86,13 +99,19 @@ void say(const Cp1251Text<N>& text)
     writeConsole(text.view());
 }
 
+// Waits for a key at the end of a refusal.
+int finish()
+{
+    waitForKey();
+    return 0;
+}
+
 // Shows the text that ends a run and waits for a key.
 template <std::size_t N>
 int finish(const Cp1251Text<N>& text)
 {
     say(text);
-    waitForKey();
-    return 0;
+    return finish();
 }
 
 // Reads one answer by the console's reading rules. Returns whether it was
@@ -141,6 +160,15 @@ void warnSweepTaken(const SweepParameters& parameters)
     writeConsole("\n");
 }
 
+// A cause the program has no words of its own for: the system's text and its
+// error code.
+void saySystemReason(unsigned long error)
+{
+    writeConsole(systemErrorText(error));
+    say(kErrorCode);
+    writeConsole(std::to_string(error) + ")");
+}
+
 // Why out.txt failed, in the operator's terms where the cause is one they
 // meet; any other cause in the system's own words and its error code.
 void sayReason(unsigned long error)
@@ -161,26 +189,41 @@ void sayReason(unsigned long error)
     case TableFileProblem::other:
         break;
     }
-    writeConsole(systemErrorText(error));
-    say(kErrorCode);
-    writeConsole(std::to_string(error) + ")");
+    saySystemReason(error);
+}
+
+// After the refusal for a missing in.txt: the folder the program looked in,
+// and what it found there that explains it.
+void explainMissingDataFile()
+{
+    say(kLookedInFolder);
+    writeConsoleWorkingFolder();
+    const DataFileLookup look = lookAtMissingDataFile(kDataFileName);
+    if (look.isFolder) say(kDataFileIsAFolder);
+    if (look.unreadable) {
+        say(kDataFileUnreadable);
+        saySystemReason(look.error);
+    }
+    if (look.nameWithTxtAdded) say(kDataFileWithTxtAdded);
+    if (look.startedInsideZip) say(kStartedInsideZip);
 }
 
 // Tells the operator how the sweep ended, and the answer when the table is
 // whole. Returns the exit status.
-int tellSweepOutcome(const SweepOutcome& outcome, const RefuelTable& table)
+int tellSweepOutcome(const SweepOutcome& outcome, const RefuelTable& table, const SweepParameters& parameters,
+                     bool inTxtWarned)
 {
     switch (outcome.end) {
     case SweepEnd::reachedEnd:
         say(kSweepFinished);
-        writeConsole(sweepAnswer(outcome, table));
+        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtWarned));
         return 0;
     case SweepEnd::stepTooSmall:
         // A stalled step still leaves a table worth its answer.
         say(kStepTooSmallBefore);
         writeConsole(fToStrWithComma(outcome.lastCorrection));
         say(kStepTooSmallAfter);
-        writeConsole(sweepAnswer(outcome, table));
+        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtWarned));
         return 0;
     case SweepEnd::interrupted:
         say(kInterrupted);
@@ -241,14 +284,20 @@ int main()
     say(kReadingStarted);
     RefuelTable table;
     ReadingNotes notes;
-    if (!readRefuelFile(table, notes)) return finish(kDataFileMissing);
+    if (!readRefuelFile(table, notes, kDataFileName)) {
+        say(kDataFileMissing);
+        explainMissingDataFile();
+        return finish();
+    }
     say(kReadingFinished);
-    writeConsole(readingWarnings(notes));
+    // Before the sweep, so that a long one can be stopped to mend in.txt.
+    const std::string inTxtWarnings = readingWarnings(notes) + standingApartWarnings(table);
+    writeConsole(inTxtWarnings);
 
     catchInterruptions();
     const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
     stopInterruptingCalls();
-    const int status = tellSweepOutcome(outcome, table);
+    const int status = tellSweepOutcome(outcome, table, parameters, !inTxtWarnings.empty());
     // After the console window or the terminal closed, nobody is left to
     // press a key.
     if (stopCatchingInterruptions(status) == Interruption::byClosing) return status;

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "cp1251_text.h"
+#include "own_corrections.h"
+#include "rounded_number_text.h"
 #include "shortest_number_text.h"
 
 namespace {
@@ -11,11 +13,20 @@ constexpr auto kLine = cp1251(u8"\nвнимание: строка ");
 constexpr auto kOfInTxtQuoted = cp1251(u8" файла in.txt «");
 constexpr auto kReadAs = cp1251(u8"» прочитана как ");
 constexpr auto kUseComma = cp1251(u8" (в in.txt дробную часть отделяют запятой)");
+constexpr auto kNoThousandsSeparator =
+    cp1251(u8" (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)");
 constexpr auto kOfInTxtBlank = cp1251(u8" файла in.txt пустая, прочитана как 0");
 constexpr auto kFewLinesBefore = cp1251(u8"\nвнимание: в файле in.txt строк меньше десяти (");
 constexpr auto kFewLinesAfter = cp1251(u8"), недостающие значения взяты равными 0");
 constexpr auto kMoreThanTenLines =
     cp1251(u8"\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны");
+constexpr auto kRefuelling = cp1251(u8"\nвнимание: заправка ");
+constexpr auto kNotLikeTheOthers = cp1251(u8" не похожа на остальные: для неё одной поправка была бы ");
+constexpr auto kForTheOthersFrom = cp1251(u8", для остальных — от ");
+constexpr auto kUpTo = cp1251(u8" до ");
+constexpr auto kCheckLines = cp1251(u8". Проверьте строки ");
+constexpr auto kAnd = cp1251(u8" и ");
+constexpr auto kOfInTxt = cp1251(u8" файла in.txt");
 
 // The operator's line is shown up to this many characters.
 constexpr std::size_t kShownCharacters = 40;
@@ -36,7 +47,8 @@ std::string readingWarnings(const ReadingNotes& notes)
         text += cp1251LineForConsole(line.text, kShownCharacters);
         text += kReadAs.view();
         text += fToShortestStrWithComma(line.value);
-        if (line.pointInsteadOfComma) text += kUseComma.view();
+        if (line.point == LineNotice::Point::decimal) text += kUseComma.view();
+        if (line.point == LineNotice::Point::thousands) text += kNoThousandsSeparator.view();
     }
     if (notes.lineCount < kValueLineCount) {
         text += kFewLinesBefore.view();
@@ -44,6 +56,27 @@ std::string readingWarnings(const ReadingNotes& notes)
         text += kFewLinesAfter.view();
     } else if (notes.textAfterTheTenthLine) {
         text += kMoreThanTenLines.view();
+    }
+    return text;
+}
+
+std::string standingApartWarnings(const RefuelTable& table)
+{
+    std::string text;
+    for (const StandingApart& apart : refuellingsStandingApart(table)) {
+        text += kRefuelling.view();
+        text += std::to_string(apart.refuelling);
+        text += kNotLikeTheOthers.view();
+        text += fToRoundedStrWithComma(apart.own);
+        text += kForTheOthersFrom.view();
+        text += fToRoundedStrWithComma(apart.othersLow);
+        text += kUpTo.view();
+        text += fToRoundedStrWithComma(apart.othersHigh);
+        text += kCheckLines.view();
+        text += std::to_string(apart.refuelling);
+        text += kAnd.view();
+        text += std::to_string(apart.refuelling + kRefuelCount);  // its raw value's line
+        text += kOfInTxt.view();
     }
     return text;
 }

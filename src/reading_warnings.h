@@ -11,3 +11,9 @@
 // reads back as the same float), not as the table cuts them. Each begins with a
 // line end; an empty text when there is nothing to say.
 std::string readingWarnings(const ReadingNotes& notes);
+
+// The warnings about refuellings whose own correction stands apart from the
+// others' (own_corrections.h), in refuelling order, each beginning with a
+// line end and naming the two lines of in.txt to check; an empty text when
+// none does.
+std::string standingApartWarnings(const RefuelTable& table);

@@ -102,13 +102,24 @@ bool textFollows(std::istream& in, TextEncoding encoding)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// What a point that follows the number stands for: a decimal point
+// ("412.50") or, when digits and points lead to a comma, a thousands
+// separator ("1.000,5", "1.000.000,25").
+LineNotice::Point pointAfterTheNumber(std::string_view rest)
+{
+    if (rest.size() < 2 || rest[0] != '.' || !isDigit(rest[1])) return LineNotice::Point::none;
+    const std::size_t afterDigitsAndPoints = rest.find_first_not_of("0123456789.");
+    const bool commaFollows = afterDigitsAndPoints != std::string_view::npos && rest[afterDigitsAndPoints] == ',';
+    return commaFollows ? LineNotice::Point::thousands : LineNotice::Point::decimal;
+}
+
 // Notes the line when its value is not plainly its one number; `numberEnd`
 // is where the number read from it ends (0: none).
 void noteLine(const std::string& line, int lineNumber, float value, std::size_t numberEnd, ReadingNotes& notes)
 {
     const std::size_t firstNonBlank = line.find_first_not_of(" \t\r");
     if (firstNonBlank == std::string::npos) {
-        notes.lines.push_back({lineNumber, line, value, true, false});
+        notes.lines.push_back({lineNumber, line, value, true, LineNotice::Point::none});
         return;
     }
     const std::size_t restStart = numberEnd != 0 ? numberEnd : firstNonBlank;
@@ -118,8 +129,7 @@ void noteLine(const std::string& line, int lineNumber, float value, std::size_t 
 
     std::string text = line;
     if (!text.empty() && text.back() == '\r') text.pop_back();  // the CR of a CR LF line end
-    const bool pointInsteadOfComma = rest.size() >= 2 && rest[0] == '.' && isDigit(rest[1]);
-    notes.lines.push_back({lineNumber, std::move(text), value, false, pointInsteadOfComma});
+    notes.lines.push_back({lineNumber, std::move(text), value, false, pointAfterTheNumber(rest)});
 }
 
 // One group of five values. The end-of-file test comes before every read, so

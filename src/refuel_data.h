@@ -21,11 +21,18 @@ constexpr int kValueLineCount = 2 * kRefuelCount;
 // one number (text after it, no number at all, nothing but blanks), or its
 // number is beyond single precision.
 struct LineNotice {
-    int lineNumber = 0;                // 1 to 10
-    std::string text;                  // the line without its line end; UTF-16 lines in Windows-1251
-    float value = 0.0f;                // what the line was read as
-    bool blank = false;                // empty, or only blanks
-    bool pointInsteadOfComma = false;  // the text after the number starts with a point and a digit
+    // What a point right after the number most likely means.
+    enum class Point {
+        none,
+        decimal,    // a point and a digit end the text: "412.50", read as 412
+        thousands,  // digits and points, then a comma: "1.000,5", read as 1
+    };
+
+    int lineNumber = 0;         // 1 to 10
+    std::string text;           // the line without its line end; UTF-16 lines in Windows-1251
+    float value = 0.0f;         // what the line was read as
+    bool blank = false;         // empty, or only blanks
+    Point point = Point::none;  // the text after the number starts with a point and a digit
 };
 
 // What the reading noticed, for the operator.

@@ -4,9 +4,14 @@
 
 std::string fToShortestStrWithComma(float value)
 {
-    // The longest shortest text of a float: "-1.1754944e-38", 14 characters.
-    char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    // The longest fixed text of a float is under 50 characters: the 39
+    // digits of the largest, or "-0," with the zeros and the digits of the
+    // smallest.
+    char text[64];
+    std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    if (static_cast<std::size_t>(written.ptr - text) > kLongestFixedValueText) {
+        written = std::to_chars(text, text + sizeof text, value);
+    }
     std::string shown(text, written.ptr);
     for (char& c : shown) {
         if (c == '.') c = ',';

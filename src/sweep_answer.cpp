@@ -3,21 +3,41 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "cp1251_text.h"
 #include "number_text.h"
+#include "own_corrections.h"
+#include "rounded_number_text.h"
 
 namespace {
 
 constexpr auto kClosest = cp1251(u8"средняя разность ближе всего к нулю при поправке ");
 constexpr auto kZeroAt = cp1251(u8"средняя разность равна нулю при поправке ");
 constexpr auto kOutsideRange = cp1251(u8", вне перебранного диапазона");
+constexpr auto kAfterTheLastRow = cp1251(u8", после последней строки таблицы ");
+constexpr auto kStepsFellShort = cp1251(u8": шаги не дошли до конца перебора ");
+constexpr auto kRaiseTheEnd = cp1251(u8", увеличьте его на 1");
+constexpr auto kEachOnItsOwn = cp1251(u8"поправка для каждой заправки в отдельности: ");
+constexpr auto kAnswerRestsOnWarnings = cp1251(
+    u8"внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n");
 constexpr auto kIndependent = cp1251(u8"средняя разность от поправки не зависит\n");
 constexpr auto kRowsInTable = cp1251(u8"строк в таблице: ");
 constexpr auto kExcelOpensOnly = cp1251(u8", Excel откроет только первые 1048576\n");
 
 // The most rows an Excel worksheet has.
 constexpr long long kExcelRows = 1'048'576;
+
+// A number text read back: a comma-decimal text of the table's layout.
+double readBack(std::string_view text)
+{
+    std::string number(text);
+    std::replace(number.begin(), number.end(), ',', '.');
+    double value = 0.0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return value;
+}
 
 // The value that the table's number text of `value` shows, read back. Every
 // float is a double, and a text differs from its float only below 2^24, where
@@ -26,21 +46,35 @@ constexpr long long kExcelRows = 1'048'576;
 double shownValue(float value)
 {
     char text[kMaxNumberTextLength];
-    char* const end = writeNumberText(text, value);
-    std::replace(text, end, ',', '.');
-    double shown = 0.0;
-    std::from_chars(text, end, shown);
-    return shown;
+    return readBack(std::string_view(text, static_cast<std::size_t>(writeNumberText(text, value) - text)));
 }
 
-// Whether the zero correction, as its text shows it, lies before the first
-// row of the table or after the last, as their texts show them: a zero shown
-// as 2,0000 is inside a table whose last row shows 2,0000.
-bool outsideTheRows(float zero, const SweepOutcome& outcome)
+// Where the zero correction, as its text shows it, lies against the rows of
+// the table, as their texts show them: a zero shown as 2,0000 is inside a
+// table whose last row shows 2,0000.
+enum class ZeroPlace { amongTheRows, beforeOrAfter, shortOfTheTypedEnd };
+
+ZeroPlace placeOfTheZero(double shownZero, const SweepOutcome& outcome, std::int16_t typedEnd)
 {
-    if (outcome.rowsWritten == 0) return true;
-    const double shown = shownValue(zero);
-    return shown < shownValue(outcome.firstCorrection) || shown > shownValue(outcome.lastCorrection);
+    if (outcome.rowsWritten == 0 || shownZero < shownValue(outcome.firstCorrection)) return ZeroPlace::beforeOrAfter;
+    if (shownZero <= shownValue(outcome.lastCorrection)) return ZeroPlace::amongTheRows;
+    // The float sum of the steps passed the end a step early: the typed range
+    // holds the zero, the table does not.
+    if (outcome.end == SweepEnd::reachedEnd && shownZero <= typedEnd) return ZeroPlace::shortOfTheTypedEnd;
+    return ZeroPlace::beforeOrAfter;
+}
+
+// Each refuelling's own correction, "?" where it has none.
+std::string ownCorrectionsLine(const RefuelTable& table)
+{
+    std::string line(kEachOnItsOwn.view());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (i > 0) line += "; ";
+        const std::optional<float> own = ownCorrection(table[i]);
+        line += own ? fToRoundedStrWithComma(*own) : "?";
+    }
+    line += '\n';
+    return line;
 }
 
 }  // namespace
@@ -60,7 +94,7 @@ ZeroCorrection zeroMeanCorrection(const RefuelTable& table)
     return {true, static_cast<float>((referenceSum - rawSum) * 100.0 / rawSum)};
 }
 
-std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table)
+std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtWarned)
 {
     std::string text;
     if (outcome.closestRowFound) {
@@ -75,10 +109,25 @@ std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table)
     if (!zero.dependsOnCorrection) {
         text += kIndependent.view();
     } else if (std::isfinite(zero.value)) {
+        const std::string shownZero = fToRoundedStrWithComma(zero.value);
         text += kZeroAt.view();
-        text += fToStrWithComma(zero.value);
-        if (outsideTheRows(zero.value, outcome)) text += kOutsideRange.view();
+        text += shownZero;
+        switch (placeOfTheZero(readBack(shownZero), outcome, typedEnd)) {
+        case ZeroPlace::amongTheRows:
+            break;
+        case ZeroPlace::beforeOrAfter:
+            text += kOutsideRange.view();
+            break;
+        case ZeroPlace::shortOfTheTypedEnd:
+            text += kAfterTheLastRow.view();
+            text += fToStrWithComma(outcome.lastCorrection);
+            text += kStepsFellShort.view();
+            text += std::to_string(typedEnd);
+            text += kRaiseTheEnd.view();
+            break;
+        }
         text += '\n';
+        text += ownCorrectionsLine(table);
     }
 
     if (outcome.rowsWritten > kExcelRows) {
@@ -86,5 +135,6 @@ std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table)
         text += std::to_string(outcome.rowsWritten);
         text += kExcelOpensOnly.view();
     }
+    if (inTxtWarned && !text.empty()) text += kAnswerRestsOnWarnings.view();
     return text;
 }

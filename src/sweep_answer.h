@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "correction_sweep.h"
@@ -16,7 +17,10 @@ ZeroCorrection zeroMeanCorrection(const RefuelTable& table);
 
 // What the operator runs the program for, in Windows-1251 lines that each end
 // with a line end: the row of the table whose mean is closest to zero, the
-// correction that gives a mean of zero (noted when it lies outside the rows
-// of the table), and a warning when the table has more rows than Excel opens.
-// For a sweep that wrote its rows to the end (or until the step stalled).
-std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table);
+// correction that gives a mean of zero (rounded to nearest, not cut as in the
+// table; noted when it lies outside the rows of the table) followed by each
+// refuelling's own correction, and a warning when the table has more rows
+// than Excel opens. When in.txt drew warnings (`inTxtWarned`), a last line
+// says that the answer rests on it as read. For a sweep that wrote its rows
+// to the end of the range `typedEnd` (or until the step stalled).
+std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtWarned);

@@ -6,7 +6,8 @@
 # table row, in backquotes; in the read-me in double quotes at the start of a
 # line (a quote may go on over several lines). "…" stands for what the program
 # fills in (a number, a reason); the pieces between must each appear in the
-# texts of src/. Usage: check_operator_texts.pl <source folder>
+# texts of src/. The read-me's lines are at most 80 characters.
+# Usage: check_operator_texts.pl <source folder>
 use strict;
 use warnings;
 use utf8;
@@ -40,6 +41,13 @@ my $program = join "\n", map { slurp($_) } glob('src/*.cpp src/*.h src/platform/
 $program =~ s/"\s*(?:u8)?"//g;
 
 my @problems;
+# Notepad on an old machine shows 80 characters without scrolling.
+my $line_number = 0;
+for my $line (split /\n/, $readme) {
+    ++$line_number;
+    push @problems, sprintf("packaging/readme.txt line %d has %d characters, more than 80", $line_number, length $line)
+        if length($line) > 80;
+}
 die "no messages found in docs/operator-guide.md\n" unless @guide_messages;
 die "no messages found in packaging/readme.txt\n" unless @readme_messages;
 my %in_guide = map { $_ => 1 } @guide_messages;

@@ -60,7 +60,6 @@ const std::string kPause = "Для продолжения нажмите люб�
 const std::string kTwoQuestions = kBanner + kEnterData + kAskStart + kAskEnd;
 const std::string kRangeRefused = kTwoQuestions + kStartNotBelowEnd + "\n" + kPause;
 const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + "\n" + kPause;
-const std::string kDataFileRefused = kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing + "\n" + kPause;
 
 // The refusals after answers that were not read whole: the warning names the
 // integers taken, "S, конец E", and the step.
@@ -82,14 +81,28 @@ std::string closestRow(const std::string& correction, const std::string& mean)
 {
     return "средняя разность ближе всего к нулю при поправке " + correction + ": " + mean + "\n";
 }
-std::string zeroAt(const std::string& correction)
+// The zero line is followed by each refuelling's own correction, "c1; ...; c5".
+std::string onTheirOwn(const std::string& corrections)
 {
-    return "средняя разность равна нулю при поправке " + correction + "\n";
+    return "поправка для каждой заправки в отдельности: " + corrections + "\n";
 }
-std::string zeroOutside(const std::string& correction)
+std::string zeroAt(const std::string& correction, const std::string& ownCorrections)
 {
-    return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n";
+    return "средняя разность равна нулю при поправке " + correction + "\n" + onTheirOwn(ownCorrections);
 }
+std::string zeroOutside(const std::string& correction, const std::string& ownCorrections)
+{
+    return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n" +
+           onTheirOwn(ownCorrections);
+}
+// Five refuellings that each need the same correction.
+std::string fiveTimes(const std::string& correction)
+{
+    return correction + "; " + correction + "; " + correction + "; " + correction + "; " + correction;
+}
+// The last line of the answer after warnings about in.txt.
+const std::string kAnswerAfterWarnings =
+    "внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n";
 const std::string kZeroIndependent = "средняя разность от поправки не зависит\n";
 
 // The warnings about in.txt after the reading.
@@ -104,16 +117,28 @@ std::string blankLine(int line)
 {
     return "\nвнимание: строка " + std::to_string(line) + " файла in.txt пустая, прочитана как 0";
 }
+// A refuelling whose own correction stands more than a point apart from the
+// others' median.
+std::string standsApart(int refuelling, const std::string& own, const std::string& othersLow,
+                        const std::string& othersHigh)
+{
+    return "\nвнимание: заправка " + std::to_string(refuelling) +
+           " не похожа на остальные: для неё одной поправка была бы " + own + ", для остальных — от " + othersLow +
+           " до " + othersHigh + ". Проверьте строки " + std::to_string(refuelling) + " и " +
+           std::to_string(refuelling + 5) + " файла in.txt";
+}
 std::string fewerLines(int count)
 {
     return "\nвнимание: в файле in.txt строк меньше десяти (" + std::to_string(count) +
            "), недостающие значения взяты равными 0";
 }
 
-// A run that swept to the end of its range, with these warnings and this answer.
+// A run that swept to the end of its range, with these warnings about in.txt
+// and this answer; after warnings, the answer says it rests on them.
 std::string sweptToTheEnd(const std::string& answer, const std::string& warnings = "")
 {
-    return kUpToTheSweep + warnings + kSweepFinished + answer + kPause;
+    const std::string afterWarnings = warnings.empty() || answer.empty() ? "" : kAnswerAfterWarnings;
+    return kUpToTheSweep + warnings + kSweepFinished + answer + afterWarnings + kPause;
 }
 
 // The same after the console input failed: a line before text 11 names the
@@ -135,7 +160,7 @@ const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000
 // The mean is zero where the raw values, corrected, sum to the references:
 // 150 = 148.5 (1 + x / 100) with the raw values in single precision summed in
 // double, x = 1.0101022...
-const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAt("1,0101");
+const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAt("1,0101", fiveTimes("1,0101"));
 const std::string kSweptFuelZeroToTwo = sweptToTheEnd(kFuelAnswerZeroToTwo);
 
 // References 5 10 20 40 80, raw values 160 320 640 1280 2560: every value a
@@ -148,7 +173,12 @@ const std::string kPowersData = "5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n"
 const std::string kPowersAnswers = "-100\n0\n100\n";
 const std::string kPowersRows = "-100,0000\t31,0000\n0,0000\t-961,0000\n";
 // Zero at (155 - 4960) * 100 / 4960 = -96.875.
-const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-96,8750");
+const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-96,8750", fiveTimes("-96,8750"));
+
+// examples/in.txt, the sample shipped with the program. Each refuelling on its
+// own would need 0,87 %; together the zero is at 0,870266..., 0,8703.
+const std::string kSampleData = "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n";
+const std::string kSampleOnTheirOwn = "0,8705; 0,8708; 0,8698; 0,8691; 0,8711";
 
 std::string withCrLf(const std::string& text)
 {
@@ -350,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "0,7000\t-0,07000\n"
                                        "0,8000\t-0,08000\n"
                                        "0,9000\t-0,09000\n",
-                                       closestRow("0,0000", "0,0000") + zeroAt("0,0000")},
+                                       closestRow("0,0000", "0,0000") + zeroAt("0,0000", fiveTimes("0,0000"))},
                              SweepCase{"FuelDataFromMinusTwoToTwo",
                                        kFuelData,
                                        "-2\n2\n1\n",
@@ -360,7 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "0,0000\t0,3000\n"
                                        "1,0000\t0,003000\n"
                                        "2,0000\t-0,2939\n",
-                                       closestRow("1,0000", "0,003000") + zeroAt("1,0101")},
+                                       closestRow("1,0000", "0,003000") + zeroAt("1,0101", fiveTimes("1,0101"))},
                              SweepCase{"FuelDataFromMinusThreeToMinusOneByHalves",
                                        kFuelData,
                                        "-3\n-1\n0.5\n",
@@ -370,19 +400,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "-2,0000\t0,8940\n"
                                        "-1,5000\t0,7455\n"
                                        "-1,0000\t0,5970\n",
-                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
+                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", fiveTimes("1,0101"))},
                              SweepCase{"StepLargerThanTheRangeGivesOneRow",
                                        kFuelData,
                                        "-2\n-1\n1.5\n",
                                        {},
                                        "-2,0000\t0,8940\n",
-                                       closestRow("-2,0000", "0,8940") + zeroOutside("1,0101")},
+                                       closestRow("-2,0000", "0,8940") + zeroOutside("1,0101", fiveTimes("1,0101"))},
                              SweepCase{"StepEqualToTheRangeGivesTwoRows",
                                        kFuelData,
                                        "-2\n-1\n1\n",
                                        {},
                                        "-2,0000\t0,8940\n-1,0000\t0,5970\n",
-                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")},
+                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", fiveTimes("1,0101"))},
                              SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable,
                                        kFuelRowsZeroToTwo, kFuelAnswerZeroToTwo},
                              // Means of 0.1 and -0.1: the first of two rows equally close wins.
@@ -391,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "-1\n1\n2\n",
                                        {},
                                        "-1,0000\t0,1000\n1,0000\t-0,1000\n",
-                                       closestRow("-1,0000", "0,1000") + zeroAt("0,0000")}),
+                                       closestRow("-1,0000", "0,1000") + zeroAt("0,0000", fiveTimes("0,0000"))}),
                          caseName<SweepCase>);
 
 // ---------------------------------------------------------------------------
@@ -449,13 +479,66 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"StartWithADecimalPoint", "1.5\n3\n0.1\n", kWithFuelData, rangeRefusedWarned("1, конец 0")},
         // The unit is left for the step, which it fails.
         RefusalCase{"EndWithAUnit", "0\n2л\n1\n", kWithFuelData, stepRefusedWarned("0, конец 2", "0")},
-        RefusalCase{"EndWithLetters", "0\n10abc\n1\n", kWithFuelData, stepRefusedWarned("0, конец 10", "0")},
-        RefusalCase{"InTxtMissing", "0\n2\n1\n", [](const WorkFolder&) {}, kDataFileRefused},
-        // A folder named in.txt cannot be read: the same text as a missing file,
-        // not a table of zeros.
-        RefusalCase{"InTxtIsAFolder", "0\n2\n1\n", [](const WorkFolder& folder) { folder.makeFolder("in.txt"); },
-                    kDataFileRefused}),
+        RefusalCase{"EndWithLetters", "0\n10abc\n1\n", kWithFuelData, stepRefusedWarned("0, конец 10", "0")}),
     caseName<RefusalCase>);
+
+// ---------------------------------------------------------------------------
+// A missing in.txt: the refusal names the folder the program looked in and
+// what it found there that explains it, and touches nothing.
+
+struct MissingCase {
+    std::string name;
+    std::function<void(const WorkFolder&)> prepare;
+    std::string explanation;  // the lines after the folder's
+    std::string folderNameEnd = "";
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
+class MissingInTxt : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(MissingInTxt, NamesTheFolderAndWhatItHolds)
+{
+    const MissingCase& c = GetParam();
+    for (const bool earlierOut : {true, false}) {
+        SCOPED_TRACE(earlierOut ? "with an earlier out.txt" : "without out.txt");
+        WorkFolder folder(c.folderNameEnd);
+        c.prepare(folder);
+        if (earlierOut) folder.writeFile("out.txt", kEarlierTable);
+
+        const RunResult result = run(folder, "0\n2\n1\n");
+
+        expectEnded(result, 0);
+        EXPECT_EQ(result.console, kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing +
+                                      "\nпрограмма искала его в папке " + e2e::folderAsProgramSeesIt(folder) +
+                                      c.explanation + "\n" + kPause);
+        EXPECT_EQ(folder.readFile("out.txt"), earlierOut ? std::optional(kEarlierTable) : std::nullopt);
+    }
+}
+
+const std::string kInTxtTxt =
+    "\nв этой папке есть файл in.txt.txt: Windows скрывает расширение и показывает его как in.txt. Переименуйте его в "
+    "in.txt";
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, MissingInTxt,
+    testing::Values(
+        MissingCase{"NoFileAtAll", [](const WorkFolder&) {}, ""},
+        // Not a table of zeros: a folder cannot be read.
+        MissingCase{"InTxtIsAFolder", [](const WorkFolder& folder) { folder.makeFolder("in.txt"); },
+                    "\nin.txt в этой папке — папка, а не файл"},
+        // Notepad's "in.txt" with its own ".txt", shown by Explorer as in.txt.
+        MissingCase{"InTxtTxt", [](const WorkFolder& folder) { folder.writeFile("in.txt.txt", kFuelData); }, kInTxtTxt},
+        // Windows names files without regard to letter case; Linux does not.
+        MissingCase{"InTxtTxtInCapitals", [](const WorkFolder& folder) { folder.writeFile("IN.TXT.TXT", kFuelData); },
+                    e2e::programIsForWindows() ? kInTxtTxt : ""},
+        MissingCase{"InTxtTxtAFolder", [](const WorkFolder& folder) { folder.makeFolder("in.txt.txt"); }, ""},
+        // Explorer unpacks a file of a ZIP into the user's temporary folder
+        // to run it (tests/windows_missing_in_txt_test.cpp); a folder named
+        // like an archive elsewhere, or on Linux, is no such case.
+        MissingCase{"AFolderNamedLikeAZip", [](const WorkFolder&) {}, "", "_Temp1_fuelsweep.zip"}),
+    caseName<MissingCase>);
 
 // ---------------------------------------------------------------------------
 // Reading the answers from the console.
@@ -491,7 +574,8 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
 
 // The fuel data from -3 up: 1.191 - 1.485 (x + 3).
 const std::string kFuelRowsMinusThreeToZero = "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n0,0000\t0,3000\n";
-const std::string kFuelAnswerMinusThreeToZero = closestRow("0,0000", "0,3000") + zeroOutside("1,0101");
+const std::string kFuelAnswerMinusThreeToZero =
+    closestRow("0,0000", "0,3000") + zeroOutside("1,0101", fiveTimes("1,0101"));
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsoleReading,
@@ -511,8 +595,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 99999 is held at 32767 and fails the input: the step keeps its
         // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
         ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
-                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1",
-                                        closestRow("32766,0000", "-9731,2021") + zeroOutside("1,0101")),
+                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1", closestRow("32766,0000", "-9731,2021") +
+                                                                           zeroOutside("1,0101", fiveTimes("1,0101"))),
                     "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
         // A read at the end of the input keeps its preset: start 0 and end 0.
         ConsoleCase{"NoInputAtAll", "", InputKind::pipe, rangeRefusedWarned("0, конец 0"), std::nullopt},
@@ -526,10 +610,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleCase{"InputEndsInsideStart", "-3", InputKind::pipe,
                     sweptToTheEndWarned("от -3 до 0 с шагом 1", kFuelAnswerMinusThreeToZero),
                     kFuelRowsMinusThreeToZero},
-        ConsoleCase{
-            "InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
-            sweptToTheEndWarned("от -3 до -1 с шагом 1", closestRow("-1,0000", "0,5970") + zeroOutside("1,0101")),
-            "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
+        ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
+                    sweptToTheEndWarned("от -3 до -1 с шагом 1",
+                                        closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", fiveTimes("1,0101"))),
+                    "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
         ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
         ConsoleCase{"InputEndsRightAfterStepInAFile", "0\n2\n1", InputKind::file, kSweptFuelZeroToTwo,
@@ -547,7 +631,8 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
 
     expectEnded(result, 0);
     EXPECT_EQ(result.console,
-              sweptToTheEndWarned("от -32768 до 0 с шагом 1", closestRow("0,0000", "0,3000") + zeroOutside("1,0101")));
+              sweptToTheEndWarned("от -32768 до 0 с шагом 1",
+                                  closestRow("0,0000", "0,3000") + zeroOutside("1,0101", fiveTimes("1,0101"))));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
@@ -596,11 +681,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Read with the point, 7,5 and 77,5 would make the references 154.
         DataFileCase{"DecimalCommasSignsBlanksExponentsAndTrailingWords",
                      "7,5\n10\n20\n40\n77,5\n160,5\n  +320\n\t640\n1,28e3\n2559,5 литра\n", kPowersRows,
-                     readAs(10, "2559,5 литра", "2559,5")},
+                     readAs(10, "2559,5 литра", "2559,5") + standsApart(1, "-95,3271", "-96,9721", "-96,8750"),
+                     closestRow("-100,0000", "31,0000") +
+                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721")},
         // Raw 160 as -160: the raw values sum to 4640, (155 - 4640)/5 = -897.
         DataFileCase{"MinusSign", "5\n10\n20\n40\n80\n-160\n320\n640\n1280\n2560\n",
-                     "-100,0000\t31,0000\n0,0000\t-897,0000\n", "",
-                     closestRow("-100,0000", "31,0000") + zeroAt("-96,6594")},
+                     "-100,0000\t31,0000\n0,0000\t-897,0000\n", standsApart(1, "-103,1250", "-96,8750", "-96,8750"),
+                     closestRow("-100,0000", "31,0000") +
+                         zeroAt("-96,6595", "-103,1250; -96,8750; -96,8750; -96,8750; -96,8750")},
         // The point ends the number: 5.75 is 5.
         DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows,
                      readAs(1, "5.75", "5") + kUseComma},
@@ -608,11 +696,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The blank line is the reference 10, read as 0; the lines after it
         // keep their places: 145/5 = 29, (145 - 4960)/5 = -963.
         DataFileCase{"BlankLineGivesZero", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n",
-                     "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
-                     closestRow("-100,0000", "29,0000") + zeroAt("-97,0766")},
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n",
+                     blankLine(2) + standsApart(2, "-100,0000", "-96,8750", "-96,8750"),
+                     closestRow("-100,0000", "29,0000") +
+                         zeroAt("-97,0766", "-96,8750; -100,0000; -96,8750; -96,8750; -96,8750")},
         DataFileCase{"BlankLineWithCrLfGivesZero", withCrLf("5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n"),
-                     "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
-                     closestRow("-100,0000", "29,0000") + zeroAt("-97,0766")},
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n",
+                     blankLine(2) + standsApart(2, "-100,0000", "-96,8750", "-96,8750"),
+                     closestRow("-100,0000", "29,0000") +
+                         zeroAt("-97,0766", "-96,8750; -100,0000; -96,8750; -96,8750; -96,8750")},
         // Two columns pasted from Excel: the second is never read.
         DataFileCase{"TwoColumnsFromExcel",
                      "5\t160\r\n10\t320\r\n20\t640\r\n40\t1280\r\n80\t2560\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n",
@@ -625,13 +717,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Raw values 160 and 320 only, the others 0: (155 - 480)/5 = -65.
         DataFileCase{"SevenLinesWithAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320\n",
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083")},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?")},
         DataFileCase{"SevenLinesWithoutAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320",
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083")},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?")},
         // The fifth raw value is missing.
-        DataFileCase{"NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n", "-100,0000\t31,0000\n0,0000\t-449,0000\n",
-                     fewerLines(9), closestRow("-100,0000", "31,0000") + zeroAt("-93,5416")},
+        DataFileCase{
+            "NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n", "-100,0000\t31,0000\n0,0000\t-449,0000\n",
+            fewerLines(9),
+            closestRow("-100,0000", "31,0000") + zeroAt("-93,5417", "-96,8750; -96,8750; -96,8750; -96,8750; ?")},
         DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent},
         // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
@@ -648,12 +742,16 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"Utf16BigEndian", utf16(kPowersData16, true), kPowersRows},
         DataFileCase{"Utf16WithRussianWordsAndDecimalCommas",
                      utf16(u"7,5\n10\n20\n40\n77,5\n160,5 л\n  +320\n\t640\n1,28e3\n2559,5 литра\n", false),
-                     kPowersRows, readAs(6, "160,5 л", "160,5") + readAs(10, "2559,5 литра", "2559,5")},
+                     kPowersRows,
+                     readAs(6, "160,5 л", "160,5") + readAs(10, "2559,5 литра", "2559,5") +
+                         standsApart(1, "-95,3271", "-96,9721", "-96,8750"),
+                     closestRow("-100,0000", "31,0000") +
+                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721")},
         // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
         // and 32, the rest 0: (155 - 192)/5 = -7.4.
         DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
                      "-100,0000\t31,0000\n0,0000\t-7,4000\n", fewerLines(7),
-                     closestRow("0,0000", "-7,4000") + zeroAt("-19,2708")},
+                     closestRow("0,0000", "-7,4000") + zeroAt("-19,2708", "-96,8750; -68,7500; ?; ?; ?")},
         DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent}),
     caseName<DataFileCase>);
@@ -692,43 +790,50 @@ TEST_P(InTxtWarnings, NameTheLinesAsTheyWereRead)
 }
 
 const std::string kTwelveLines = "5\n10\n20\n40\n80\n1\n160\n320\n640\n1280\n2560\n7\n";
+const std::string kTwelveLinesApart = standsApart(1, "400,0000", "-93,7500", "-93,7500");
+// The third reference, read as another value than 20, moves the third
+// refuelling away from the others' -96,875 %.
+std::string thirdApart(const std::string& own) { return standsApart(3, own, "-96,8750", "-96,8750"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, InTxtWarnings,
     testing::Values(
         // Six references and six raw values: the sixth reference is read as
         // the first raw value; the operator is told that two lines were left.
-        WarningCase{"TwelveLines", kTwelveLines, kMoreThanTenLines},
-        WarningCase{"TwelveLinesWithCrLf", withCrLf(kTwelveLines), kMoreThanTenLines},
+        // The shift shows in the own corrections too: 400 % for the first.
+        WarningCase{"TwelveLines", kTwelveLines, kMoreThanTenLines + kTwelveLinesApart},
+        WarningCase{"TwelveLinesWithCrLf", withCrLf(kTwelveLines), kMoreThanTenLines + kTwelveLinesApart},
         WarningCase{"BlankLinesAfterTheTenth", kPowersData + "\n  \n\t\n", ""},
         WarningCase{"BlankCrLfLinesAfterTheTenth", withCrLf(kPowersData + "\n\n"), ""},
         WarningCase{"CrLfWithANoteAfterTheTenth", withCrLf(kPowersData + "\nзаправки за май\n"), kMoreThanTenLines},
         WarningCase{"Utf16WithANoteAfterTheTenth", utf16(kPowersData16 + u"итого\n", false), kMoreThanTenLines},
         // The table's text of this float would be 385,8399.
-        WarningCase{"AUnitInWindows1251", withThirdLine("385,84 \xEB"), readAs(3, "385,84 л", "385,84")},
-        WarningCase{"AUnitInUtf8", withThirdLine("385,84 л"), readAs(3, "385,84 л", "385,84")},
-        WarningCase{"BeyondTheDigitsOfAFloat", withThirdLine("16777217,3 x"), readAs(3, "16777217,3 x", "16777218")},
+        WarningCase{"AUnitInWindows1251", withThirdLine("385,84 \xEB"),
+                    readAs(3, "385,84 л", "385,84") + thirdApart("-39,7125")},
+        WarningCase{"AUnitInUtf8", withThirdLine("385,84 л"), readAs(3, "385,84 л", "385,84") + thirdApart("-39,7125")},
+        WarningCase{"BeyondTheDigitsOfAFloat", withThirdLine("16777217,3 x"),
+                    readAs(3, "16777217,3 x", "16777218") + thirdApart("2621340,2500")},
         // The no-break space looks like a blank, and the reading stops at it.
         WarningCase{"NoBreakSpaceInWindows1251",
                     withThirdLine("\xA0"
                                   "20"),
-                    readAs(3, "?20", "0")},
+                    readAs(3, "?20", "0") + thirdApart("-100,0000")},
         WarningCase{"NoBreakSpaceInUtf8",
                     withThirdLine("\xC2\xA0"
                                   "20"),
-                    readAs(3, "?20", "0")},
+                    readAs(3, "?20", "0") + thirdApart("-100,0000")},
         WarningCase{"NoBreakSpaceInUtf16",
                     utf16(u"5\n10\n\u00A0"
                           u"20\n40\n80\n160\n320\n640\n1280\n2560\n",
                           true),
-                    readAs(3, "?20", "0")},
+                    readAs(3, "?20", "0") + thirdApart("-100,0000")},
         WarningCase{"SoftHyphenInsideANumber",
                     withThirdLine("2\xAD"
                                   "0"),
-                    readAs(3, "2?0", "2")},
+                    readAs(3, "2?0", "2") + thirdApart("-99,6875")},
         WarningCase{"DecimalPoints", withThirdLine("20.75"), readAs(3, "20.75", "20") + kUseComma},
         WarningCase{"ANoteAfterTheTenthAndABlankLine", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\nитого\n",
-                    blankLine(2) + kMoreThanTenLines}),
+                    blankLine(2) + kMoreThanTenLines + standsApart(2, "-100,0000", "-96,8750", "-96,8750")}),
     caseName<WarningCase>);
 
 // ---------------------------------------------------------------------------
@@ -761,18 +866,21 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"ReferenceOfTenToTheThirty", "1e30\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
                     "0,0000\t200000003009493243975337771008,0000\n",
                     kSweepFinished + closestRow("0,0000", "200000003009493243975337771008,0000") + kZeroIndependent},
-        ExtremeCase{
-            "RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
-            "0,0000\t-200000003009493243975337771008,0000\n",
-            kSweepFinished + closestRow("0,0000", "-200000003009493243975337771008,0000") + zeroOutside("-100,0000")},
+        ExtremeCase{"RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
+                    "0,0000\t-200000003009493243975337771008,0000\n",
+                    kSweepFinished + closestRow("0,0000", "-200000003009493243975337771008,0000") +
+                        zeroOutside("-100,0000", "-100,0000; ?; ?; ?; ?")},
         // 1e400 is beyond double: an infinity.
         ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
-                    readAs(1, "1e400", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent},
+                    readAs(1, "1e400", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent +
+                        kAnswerAfterWarnings},
         ExtremeCase{"MinusTenToTheFourHundred", "-1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t-inf\n",
-                    readAs(1, "-1e400", "-inf") + kSweepFinished + closestRow("0,0000", "-inf") + kZeroIndependent},
+                    readAs(1, "-1e400", "-inf") + kSweepFinished + closestRow("0,0000", "-inf") + kZeroIndependent +
+                        kAnswerAfterWarnings},
         // Beyond single precision, not beyond double: a warning all the same.
         ExtremeCase{"TenToTheThirtyNine", "1e39\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
-                    readAs(1, "1e39", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent},
+                    readAs(1, "1e39", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent +
+                        kAnswerAfterWarnings},
         // inf - (inf + inf * 0 / 100): not a number.
         // No row has a mean, and the zero correction is no number: no answer.
         ExtremeCase{"InfinityMinusInfinity", "1e400\n0\n0\n0\n0\n1e400\n0\n0\n0\n0\n", "0,0000\tnan\n",
@@ -816,7 +924,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         // 0.00001 is below half a unit in the last place of 1000 (2^-14):
         // one row, 1000 - 1000 % of each raw value: (155 - 11 * 4960)/5 = -10881.
         {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000",
-         closestRow("1000,0000", "-10881,0000") + zeroOutside("-96,8750")},
+         closestRow("1000,0000", "-10881,0000") + zeroOutside("-96,8750", fiveTimes("-96,8750"))},
         {"1025 rows up to 16384", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n", "16383\n16385\n0.0007\n", rowsUpTo16384,
          "16384,0000", closestRow("16383,0000", "31,0000") + kZeroIndependent},
     };
@@ -846,7 +954,6 @@ TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
 {
     // References 102 and raw values 100: the mean is zero at exactly 2 %.
     const std::string zeroAtTwo = "102\n102\n102\n102\n102\n100\n100\n100\n100\n100\n";
-    const std::string sample = "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n";
     struct Case {
         const char* name;
         std::string data;
@@ -855,12 +962,17 @@ TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
     };
     const Case cases[] = {
         // The step cannot move -1: one row, far below the zero at 0,8702.
-        {"a stall at the first row", sample, "-1\n3\n0.00000001\n", zeroOutside("0,8702")},
+        {"a stall at the first row", kSampleData, "-1\n3\n0.00000001\n", zeroOutside("0,8703", kSampleOnTheirOwn)},
         // The additions of 0.3 end at 1.7999..., short of the zero though the
-        // range typed reaches 2.
-        {"a last row short of the zero", zeroAtTwo, "-3\n2\n0.3\n", zeroOutside("2,0000")},
-        {"a zero shown as the last row", zeroAtTwo, "-3\n2\n1\n", zeroAt("2,0000")},
-        {"a zero shown as the first row", zeroAtTwo, "2\n5\n1\n", zeroAt("2,0000")},
+        // range typed reaches 2: the remedy is a larger end.
+        {"a last row short of the zero", zeroAtTwo, "-3\n2\n0.3\n",
+         "средняя разность равна нулю при поправке 2,0000, после последней строки таблицы 1,7999: шаги не дошли до "
+         "конца перебора 2, увеличьте его на 1\n" +
+             onTheirOwn(fiveTimes("2,0000"))},
+        // Beyond the typed end as well: outside the range.
+        {"a zero beyond the typed end", zeroAtTwo, "-3\n1\n1\n", zeroOutside("2,0000", fiveTimes("2,0000"))},
+        {"a zero shown as the last row", zeroAtTwo, "-3\n2\n1\n", zeroAt("2,0000", fiveTimes("2,0000"))},
+        {"a zero shown as the first row", zeroAtTwo, "2\n5\n1\n", zeroAt("2,0000", fiveTimes("2,0000"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -872,6 +984,183 @@ TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
         expectEnded(result, 0);
         EXPECT_NE(result.console.find("\n" + c.zeroLine), std::string::npos) << result.console;
     }
+}
+
+// ---------------------------------------------------------------------------
+// A typo in in.txt is named before the sweep: a refuelling whose own
+// correction lies more than a point from the others' is one to check, and
+// the answer then says that it rests on in.txt as read. Each refuelling's own
+// correction follows the zero line.
+
+struct TypoCase {
+    std::string name;
+    std::string data;
+    std::string warnings;
+    std::string answer;
+};
+
+// A failing case is shown by its name rather than its bytes.
+void PrintTo(const TypoCase& c, std::ostream* out) { *out << c.name; }
+
+class OwnCorrections : public testing::TestWithParam<TypoCase> {};
+
+TEST_P(OwnCorrections, NameTheRefuellingThatStandsApart)
+{
+    const TypoCase& c = GetParam();
+    WorkFolder folder;
+    folder.writeFile("in.txt", c.data);
+
+    const RunResult result = run(folder, "-1\n3\n0.1\n");
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings));
+    const std::optional<std::string> table = folder.readTable();
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 41);
+}
+
+// The sample with one line replaced.
+std::string sampleWith(const std::string& line, const std::string& replacement)
+{
+    std::string data = kSampleData;
+    const std::size_t at = data.find(line + "\n");
+    return data.replace(at, line.size(), replacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InTxt, OwnCorrections,
+    testing::Values(
+        // Tenths of a percent apart: nothing to say.
+        TypoCase{"TheSample", kSampleData, "", closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn)},
+        TypoCase{
+            "ADroppedDigit", sampleWith("412,50", "41,25"), standsApart(1, "-89,9129", "0,8691", "0,8711"),
+            closestRow("-1,0000", "-66,5520") + zeroOutside("-17,1692", "-89,9129; 0,8708; 0,8698; 0,8691; 0,8711")},
+        TypoCase{"ASlippedComma", sampleWith("416,72", "41,672"), standsApart(5, "908,7109", "0,8691", "0,8708"),
+                 closestRow("2,9999", "68,4939") + zeroOutside("23,3495", "0,8705; 0,8708; 0,8698; 0,8691; 908,7109")},
+        // The zero it gives, -1,29 %, looks plausible on its own.
+        TypoCase{"TwoDigitsSwapped", sampleWith("416,72", "461,72"), standsApart(5, "-8,9600", "0,8691", "0,8708"),
+                 closestRow("-1,0000", "-1,2120") + zeroOutside("-1,2882", "0,8705; 0,8708; 0,8698; 0,8691; -8,9600")},
+        TypoCase{"TyposInTwoRefuellings",
+                 "412,50\n389,20\n455,75\n39,81\n420,35\n408,94\n38,584\n451,82\n394,67\n416,72\n",
+                 standsApart(2, "908,7083", "-89,9131", "0,8711") + standsApart(4, "-89,9131", "0,8698", "908,7083"),
+                 closestRow("0,4000", "0,006613") + zeroAt("0,4019", "0,8705; 908,7083; 0,8698; -89,9131; 0,8711")},
+        // Raw 0 has no own correction, and is no typo this check can tell.
+        TypoCase{"ARawValueOfZero", sampleWith("451,82", "0"), "",
+                 closestRow("2,9999", "84,3089") + zeroOutside("29,2453", "0,8705; 0,8708; ?; 0,8691; 0,8711")},
+        // Two own corrections leave no median to trust.
+        TypoCase{"FewerThanThreeToCompare", "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n0\n0\n0\n416,72\n", "",
+                 closestRow("2,9999", "245,0940") + zeroOutside("151,4231", "0,8705; ?; ?; ?; 0,8711")}),
+    caseName<TypoCase>);
+
+// One point from the median is the limit: 0,99 % says nothing, 1,01 % does.
+TEST(OwnCorrections, OnePointApartIsTheLimit)
+{
+    struct LimitCase {
+        const char* name;
+        std::string fifthReference;
+        std::string warnings;
+        std::string answer;
+    };
+    const LimitCase cases[] = {
+        {"just under", "100,99", "",
+         closestRow("0,0000", "0,1979") + zeroAt("0,1980", "0,0000; 0,0000; 0,0000; 0,0000; 0,9900")},
+        {"just over", "101,01", standsApart(5, "1,0100", "0,0000", "0,0000"),
+         closestRow("0,0000", "0,2020") + zeroAt("0,2020", "0,0000; 0,0000; 0,0000; 0,0000; 1,0100")},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        folder.writeFile("in.txt", "100\n100\n100\n100\n" + c.fifthReference + "\n100\n100\n100\n100\n100\n");
+
+        const RunResult result = run(folder, "0\n1\n0.5\n");
+
+        expectEnded(result, 0);
+        EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings));
+    }
+}
+
+// The zero line gives the exact zero rounded to nearest, not the float's
+// digits cut, in the table's layout.
+TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
+{
+    struct ZeroCase {
+        const char* name;
+        std::string data;
+        std::string answers;
+        std::string answer;
+    };
+    const ZeroCase cases[] = {
+        // Every reference 1.007 times its raw value: 0,7 %, whose float the
+        // table would show as 0,6999.
+        {"exactly 0,7", "100,7\n50,35\n20,14\n10,07\n201,4\n100\n50\n20\n10\n200\n", "0\n1\n0.1\n",
+         closestRow("0,7000", "-0,000002355") + zeroAt("0,7000", fiveTimes("0,7000"))},
+        // 0,95 %: the float sum of the steps passes 1 a step early, so the
+        // last row is 0,9000 although the typed end 1 holds the zero.
+        {"exactly 0,95 after the last row", "100,95\n50,475\n20,19\n10,095\n201,9\n100\n50\n20\n10\n200\n",
+         "-1\n1\n0.1\n",
+         closestRow("0,9000", "0,03799") +
+             "средняя разность равна нулю при поправке 0,9500, после последней строки таблицы 0,9000: шаги не дошли до "
+             "конца перебора 1, увеличьте его на 1\n" +
+             onTheirOwn(fiveTimes("0,9500"))},
+        // 0,870266...: cut it would be 0,8702.
+        {"the sample", kSampleData, "-1\n3\n0.1\n",
+         closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn)},
+        // Below 0,1: four significant digits.
+        {"0,05", "100,05\n100,05\n100,05\n100,05\n100,05\n100\n100\n100\n100\n100\n", "0\n1\n0.5\n",
+         closestRow("0,0000", "0,05000") + zeroAt("0,05000", fiveTimes("0,05000"))},
+    };
+    for (const ZeroCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        folder.writeFile("in.txt", c.data);
+
+        const RunResult result = run(folder, c.answers);
+
+        expectEnded(result, 0);
+        EXPECT_EQ(result.console, sweptToTheEnd(c.answer));
+    }
+}
+
+// Values named in warnings as an operator writes them; a thousands separator
+// named as such; and the answer after warnings, which may have scrolled away,
+// says that it rests on them.
+TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt",
+                     "412,50\n100000 мл\n0,0001 x\n398,10\n1.000,5\n408,94\n385,84\n451,82\n394,67\n416,72\n");
+
+    // The comma after the step is not read: the answers warning names it.
+    const RunResult result = run(folder, "0\n1\n0.00005,\n");
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console,
+              kTwoQuestions + kAskStep +
+                  "\nвнимание: ответы прочитаны не полностью, перебор пойдёт от 0 до 1 с шагом 0,00005\n" +
+                  kReadingStarted + kReadingFinished + readAs(2, "100000 мл", "100000") +
+                  readAs(3, "0,0001 x", "0,0001") + readAs(5, "1.000,5", "1") +
+                  " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)" +
+                  standsApart(2, "25817,4785", "-100,0000", "0,8705") +
+                  standsApart(3, "-100,0000", "-99,7600", "25817,4785") +
+                  standsApart(5, "-99,7600", "-100,0000", "25817,4785") + kSweepFinished +
+                  closestRow("0,9999", "19746,6054") +
+                  zeroOutside("4798,5464", "0,8705; 25817,4785; -100,0000; 0,8691; -99,7600") + kAnswerAfterWarnings +
+                  kPause);
+}
+
+TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
+{
+    // A header line above the sample shifts every value by a line.
+    WorkFolder folder;
+    folder.writeFile("in.txt", "Заправки\n" + kSampleData);
+
+    const RunResult result = run(folder, "-1\n3\n0.1\n");
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, sweptToTheEnd(closestRow("-1,0000", "-77,0907") +
+                                                zeroOutside("-19,6966", "-100,0000; 0,8705; 0,8708; 0,8698; 0,8691"),
+                                            readAs(1, "Заправки", "0") + kMoreThanTenLines +
+                                                standsApart(1, "-100,0000", "0,8691", "0,8708")));
 }
 
 // ---------------------------------------------------------------------------
@@ -1014,9 +1303,9 @@ TEST(WaitWithoutTheInterpreter, ShowsThePromptItselfAndWaits)
 
 TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
 {
-    // References 5 .. 80 and raw values 100 each: the row for x is
+    // References 31 and raw values 100 each: the row for x is
     // "x,0000\t-(69 + x),0000", as (155 - 5 (100 + x))/5 = -69 - x.
-    const std::string data = "5\n10\n20\n40\n80\n100\n100\n100\n100\n100\n";
+    const std::string data = "31\n31\n31\n31\n31\n100\n100\n100\n100\n100\n";
     std::vector<std::string> rows;
     for (int x = 0; x <= 200; ++x) rows.push_back(std::to_string(x) + ",0000\t-" + std::to_string(69 + x) + ",0000\n");
     std::string wholeTable;
@@ -1028,7 +1317,8 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
         folder.writeFile("in.txt", data);
         const RunResult result = run(folder, "0\n200\n1\n");
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutside("-69,0000")));
+        EXPECT_EQ(result.console,
+                  sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutside("-69,0000", fiveTimes("-69,0000"))));
         EXPECT_EQ(folder.readTable(), wholeTable);
     }
 
@@ -1081,6 +1371,28 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     expectEnded(inLockedFolder, 1);
     EXPECT_EQ(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEnd);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
+}
+
+TEST(InTxtOnLinux, AnUnreadableFileIsNamedWithTheSystemsReason)
+{
+    // Run without root's rights, which read any file.
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.pathOf("in.txt").c_str(), 0), 0);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.withoutRoot = true;
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 0);
+    expectTranscriptWithReason(result.console,
+                               kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing +
+                                   "\nпрограмма искала его в папке " + folder.path() +
+                                   "\nфайл in.txt есть, но прочитать его нельзя: ",
+                               EACCES, " (код ошибки " + std::to_string(EACCES) + ")\n" + kPause);
+    EXPECT_FALSE(folder.exists("out.txt"));
 }
 
 TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)
@@ -1232,6 +1544,7 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
         const std::string excel =
             c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n"
                               : "";
-        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAt("0,0000") + excel));
+        EXPECT_EQ(result.console,
+                  sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAt("0,0000", fiveTimes("0,0000")) + excel));
     }
 }

@@ -73,13 +73,30 @@ std::vector<std::string> programCommand()
     return command;
 }
 
-WorkFolder::WorkFolder()
+WorkFolder::WorkFolder(const std::string& nameEnd)
 {
     std::string pattern = (fs::temp_directory_path() / "fuelsweep_e2e_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("cannot create a working folder from " + pattern + ": " + std::strerror(errno));
     }
     path_ = pattern;
+    if (nameEnd.empty()) return;
+    // The unique name is taken; the longer one with it is as unique.
+    std::error_code failed;
+    fs::rename(pattern, pattern + nameEnd, failed);
+    if (failed) {
+        fs::remove(pattern, failed);
+        throw std::runtime_error("cannot name a working folder " + pattern + nameEnd);
+    }
+    path_ = pattern + nameEnd;
+}
+
+std::string folderAsProgramSeesIt(const WorkFolder& folder)
+{
+    if (!programIsForWindows()) return folder.path();
+    std::string path = "Z:" + folder.path();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
 }
 
 WorkFolder::~WorkFolder()

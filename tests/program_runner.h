@@ -33,7 +33,8 @@ std::vector<std::string> programCommand();
 // everything in it when the object goes.
 class WorkFolder {
 public:
-    WorkFolder();
+    // Its name ends with `nameEnd` (".zip", say) after a unique part.
+    explicit WorkFolder(const std::string& nameEnd = "");
     ~WorkFolder();
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
@@ -57,6 +58,11 @@ public:
 private:
     std::string path_;
 };
+
+// The folder's full path as the program names it: on Linux its path, for a
+// Windows program under Wine the drive Z: that Wine maps to "/" and
+// backslashes ("Z:\tmp\fuelsweep_e2e_...").
+std::string folderAsProgramSeesIt(const WorkFolder& folder);
 
 // How standard input reaches the program.
 enum class InputKind {

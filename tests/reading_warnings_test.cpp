@@ -46,8 +46,12 @@ TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
         // The table would show the float nearest 385.84 as 385,8399.
         {"a unit after the value", "385,84 l", "385,84"},
         {"beyond the digits of a float", "16777217,3 x", "16777218"},
+        // As an operator writes numbers, while the text stays short.
+        {"a whole number", "100000 мл", "100000"},
+        {"a small value", "0,0001 x", "0,0001"},
+        {"a smaller value", "0,00005 x", "0,00005"},
         {"a large value", "1e30 x", "1e+30"},
-        {"a small value", "0,00001 x", "1e-05"},
+        {"a value of many zeros", "1e-25 x", "1e-25"},
         {"a negative value", "-0,7 x", "-0,7"},
         {"beyond single precision", "-1e39", "-inf"},
     };
@@ -56,6 +60,17 @@ TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
         const std::string readAs(cp1251(u8"» прочитана как ").view());
         EXPECT_TRUE(warnings.ends_with(readAs + c.shown)) << c.name << ": " << warnings;
     }
+}
+
+TEST(ReadingWarnings, APointBeforeTheCommaIsAThousandsSeparator)
+{
+    constexpr auto expected = cp1251(
+        u8"\nвнимание: строка 1 файла in.txt «1.000,5» прочитана как 1 (в in.txt числа пишут без разделителя тысяч, "
+        u8"дробную часть отделяют запятой)"
+        u8"\nвнимание: строка 2 файла in.txt «2.500,75» прочитана как 2 (в in.txt числа пишут без разделителя тысяч, "
+        u8"дробную часть отделяют запятой)"
+        u8"\nвнимание: строка 3 файла in.txt «412.50» прочитана как 412 (в in.txt дробную часть отделяют запятой)");
+    EXPECT_EQ(warningsFor("1.000,5\n2.500,75\n412.50\n1\n1\n1\n1\n1\n1\n1\n"), expected.view());
 }
 
 TEST(ReadingWarnings, TextAfterTheTenthLineIsNamedWhereTheShortFileWouldBe)

@@ -169,7 +169,8 @@ TEST(RefuelData, WithoutAMarkNothingIsGuessed)
 // What the reading tells the operator about the lines it read.
 
 // A notice as "line:text=value", "line:blank" or with "(point)" when the
-// text after the number starts with a point and a digit.
+// text after the number starts with a point and a digit, "(thousands)" when
+// digits and points then lead to a comma.
 std::string describe(const ReadingNotes& notes)
 {
     std::ostringstream out;
@@ -179,7 +180,10 @@ std::string describe(const ReadingNotes& notes)
             out << "blank ";
             continue;
         }
-        out << line.text << '=' << line.value << (line.pointInsteadOfComma ? "(point)" : "") << ' ';
+        out << line.text << '=' << line.value;
+        if (line.point == LineNotice::Point::decimal) out << "(point)";
+        if (line.point == LineNotice::Point::thousands) out << "(thousands)";
+        out << ' ';
     }
     out << "lines " << notes.lineCount;
     if (notes.textAfterTheTenthLine) out << " and more";
@@ -200,6 +204,9 @@ TEST(ReadingNotes, NameEachLineWhoseValueIsNotPlainlyItsNumber)
          "1:412.50=412(point) 2:389.20=389(point) lines 10"},
         {"a point without a digit after it is only text", "5.\n5.x\n1\n1\n1\n1\n1\n1\n1\n1\n",
          "1:5.=5 2:5.x=5 lines 10"},
+        {"thousands separators", "1.000,5\n2.500,75\n1.000.000,25\n1.5,\n1.5 ,2\n1\n1\n1\n1\n1\n",
+         "1:1.000,5=1(thousands) 2:2.500,75=2(thousands) 3:1.000.000,25=1(thousands) 4:1.5,=1(thousands) "
+         "5:1.5 ,2=1(point) lines 10"},
         {"two columns pasted from Excel", "412,50\t408,94\r\n1\n1\n1\n1\n1\n1\n1\n1\n1\n",
          "1:412,50\t408,94=412.5 lines 10"},
         {"a blank middle line and a line of blanks", "1\n\n3\n \t\r\n5\n6\n7\n8\n9\n10\n", "2:blank 4:blank lines 10"},

@@ -258,7 +258,8 @@ const std::string kInterrupted = "\nподсчёт прервала. Табли�
 const std::string kFuelRows = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
 const std::string kFuelAnswer =
     "средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
-    "средняя разность равна нулю при поправке 1,0101\n";
+    "средняя разность равна нулю при поправке 1,0101\n"
+    "поправка для каждой заправки в отдельности: 1,0101; 1,0101; 1,0101; 1,0101; 1,0101\n";
 
 RunOptions withSignalAt(const std::string& moment, const std::string& signals)
 {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -29,9 +31,17 @@ TEST(ShortestNumberText, NamesTheValueAsRead)
         {412.5f, "412,5"},
         // 16777217.3 rounds to the float 16777218.
         {16777217.3f, "16777218"},
+        // Without an exponent while the text stays short.
+        {100000.0f, "100000"},
+        {1e-4f, "0,0001"},
+        {5e-5f, "0,00005"},
+        {-2.5e-7f, "-0,00000025"},
+        {1e19f, "9999999980506447872"},
+        {1e-18f, "0,000000000000000001"},
+        // Longer than 20 characters: the exponent form.
+        {1e20f, "1e+20"},
+        {1e-19f, "1e-19"},
         {1e30f, "1e+30"},
-        {1e-5f, "1e-05"},
-        {-2.5e-7f, "-2,5e-07"},
         {std::numeric_limits<float>::max(), "3,4028235e+38"},
         {std::numeric_limits<float>::denorm_min(), "1e-45"},
         {std::numeric_limits<float>::infinity(), "inf"},
@@ -60,6 +70,25 @@ int mantissaDigits(const std::string& text)
     return digits;
 }
 
+// printf's digits of the value, rounded to this many significant ones, laid
+// out without an exponent: "%.*f" with the fraction digits that leaves,
+// trailing zeros of the fraction dropped.
+std::string fixedText(float value, int significantDigits)
+{
+    char text[128] = "";
+    std::snprintf(text, sizeof text, "%.*e", significantDigits - 1, static_cast<double>(value));
+    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+    const int fractionDigits = std::max(0, significantDigits - 1 - exponent);
+    std::snprintf(text, sizeof text, "%.*f", fractionDigits, static_cast<double>(value));
+    std::string fixed = text;
+    if (fixed.find('.') != std::string::npos) {
+        while (fixed.back() == '0') fixed.pop_back();
+        if (fixed.back() == '.') fixed.pop_back();
+    }
+    return fixed;
+}
+
+// The fixed text while it has at most 20 characters, then the exponent form.
 TEST(ShortestNumberText, ReadsBackAsTheSameFloatAndIsNoLongerThanNeeded)
 {
     const unsigned seed = std::random_device{}();
@@ -74,9 +103,20 @@ TEST(ShortestNumberText, ReadsBackAsTheSameFloatAndIsNoLongerThanNeeded)
         ASSERT_EQ(std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)), std::bit_cast<std::uint32_t>(value))
             << text;
         const std::string reference = fewestDigitsPrintfText(value);
-        ASSERT_LE(text.size(), reference.size()) << text << " against " << reference;
         if (text.find('e') != std::string::npos) {
+            ASSERT_LE(text.size(), reference.size()) << text << " against " << reference;
             ASSERT_EQ(mantissaDigits(text), mantissaDigits(reference)) << text;
+            // Outside these bounds every fixed text is longer than 20
+            // characters: twenty-one digits, or "0," and 19 zeros.
+            const float magnitude = std::fabs(value);
+            if (magnitude < 1e20f && magnitude >= 1e-19f) {
+                ASSERT_GT(fixedText(value, mantissaDigits(reference)).size(), kLongestFixedValueText) << text;
+            }
+        } else {
+            // As many significant digits as the fewest that read back, laid
+            // out without an exponent.
+            ASSERT_EQ(text, fixedText(value, mantissaDigits(reference)));
+            ASSERT_LE(text.size(), kLongestFixedValueText);
         }
     }
 }

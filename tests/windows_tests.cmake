@@ -26,6 +26,14 @@ target_compile_definitions(windows_held_table_test PRIVATE FUELSWEEP_PROGRAM_PAT
 add_dependencies(windows_held_table_test fuelsweep)
 gtest_discover_tests(windows_held_table_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
+# in.txt missing where Windows hides the cause: a program started inside a
+# ZIP, an in.txt another program holds.
+add_executable(windows_missing_in_txt_test windows_missing_in_txt_test.cpp)
+target_link_libraries(windows_missing_in_txt_test PRIVATE fuelsweep_core GTest::gtest_main)
+target_compile_definitions(windows_missing_in_txt_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
+add_dependencies(windows_missing_in_txt_test fuelsweep)
+gtest_discover_tests(windows_missing_in_txt_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
 # Every console event mid-sweep, a write to out.txt that hangs, a hidden or
 # system out.txt.
 add_executable(windows_run_end_test windows_run_end_test.cpp)
@@ -75,5 +83,5 @@ endif()
 # Windows-side test).
 include(against_native_build.cmake)
 add_host_end_to_end_tests(end_to_end_under_wine
-  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:TerminalProgress*:OutTxtOnLinux*:InterruptedOnLinux*:Faults*")
+  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:TerminalProgress*:InTxtOnLinux*:OutTxtOnLinux*:InterruptedOnLinux*:Faults*")
 add_native_table_comparison()

@@ -45,6 +45,13 @@ void writeConsole(std::string_view cp1251Text)
     writeToConsole(cp1251Text);
 }
 
+void writeConsoleWorkingFolder()
+{
+    writeConsole("");  // a status line is wiped first
+    writeWorkingFolderToConsole();
+    lineOpen = true;
+}
+
 void waitForKey()
 {
     // The prompt starts a line of its own, not the end of a refusal's text.

@@ -13,6 +13,13 @@ void selectRussianLocale();
 // is wiped first.
 void writeConsole(std::string_view cp1251Text);
 
+// Writes the working folder's full path (see platform/data_file_lookup.h):
+// on Windows in UTF-16 to a console window, as every text, and in
+// Windows-1251 with '?' for what the code page lacks when the output is
+// redirected; elsewhere the path's bytes as they are, a control character as
+// '?'.
+void writeConsoleWorkingFolder();
+
 // Whether standard output is an interactive console (a console window, a
 // terminal) rather than a file or a pipe.
 bool consoleIsInteractive();

@@ -11,6 +11,9 @@
 // set that the console shows, and sends it out at once.
 void writeToConsole(std::string_view cp1251Text);
 
+// Writes the working folder's full path as writeConsoleWorkingFolder says.
+void writeWorkingFolderToConsole();
+
 // Shows a prompt on the line where the last text ended and waits until the
 // operator presses a key; on closed or exhausted input it returns at once.
 // The prompt and the key's line end are the system's own, or written here.

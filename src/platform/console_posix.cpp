@@ -20,6 +20,7 @@
 #include "cp1251_text.h"
 #include "platform/console.h"
 #include "platform/console_device.h"
+#include "platform/data_file_lookup.h"
 
 namespace {
 
@@ -181,6 +182,16 @@ void writeToConsole(std::string_view cp1251Text)
         const std::string utf8 = utf8FromCp1251(cp1251Text);
         std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     }
+    std::fflush(stdout);
+}
+
+void writeWorkingFolderToConsole()
+{
+    std::string path = workingFolder();
+    for (char& c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // nothing steers the terminal
+    }
+    std::fwrite(path.data(), 1, path.size(), stdout);
     std::fflush(stdout);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "platform/console_device.h"
+#include "platform/data_file_lookup.h"
 
 namespace {
 
@@ -27,13 +28,10 @@ HANDLE consoleOutput()
 
 // Writes UTF-16 text to a console window. The console shows it whatever its
 // code page: 866, 1251 or 65001.
-void writeWide(HANDLE console, std::string_view cp1251Text)
+void writeWide(HANDLE console, std::wstring_view text)
 {
-    const int length = static_cast<int>(cp1251Text.size());
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    const int converted = MultiByteToWideChar(kWindows1251, 0, cp1251Text.data(), length, wide.data(), length);
-    const wchar_t* next = wide.data();
-    DWORD left = static_cast<DWORD>(converted > 0 ? converted : 0);
+    const wchar_t* next = text.data();
+    auto left = static_cast<DWORD>(text.size());
     while (left > 0) {
         DWORD written = 0;
         if (!WriteConsoleW(console, next, left, &written, nullptr) || written == 0) return;
@@ -82,14 +80,36 @@ void selectRussianLocale() { std::setlocale(LC_ALL, "Russian"); }
 void writeToConsole(std::string_view cp1251Text)
 {
     if (const HANDLE console = consoleOutput()) {
+        const int length = static_cast<int>(cp1251Text.size());
+        std::wstring wide(static_cast<std::size_t>(length), L'\0');
+        const int converted = MultiByteToWideChar(kWindows1251, 0, cp1251Text.data(), length, wide.data(), length);
+        wide.resize(static_cast<std::size_t>(converted > 0 ? converted : 0));
         // Anything still in the C library's buffer goes first, in order.
         std::fflush(stdout);
-        writeWide(console, cp1251Text);
+        writeWide(console, wide);
         return;
     }
     // Redirected: the Windows-1251 bytes themselves, line ends in text mode.
     std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout);
     std::fflush(stdout);
+}
+
+void writeWorkingFolderToConsole()
+{
+    const std::wstring path = workingFolder();
+    if (const HANDLE console = consoleOutput()) {
+        std::fflush(stdout);
+        writeWide(console, path);
+        return;
+    }
+    // Redirected: Windows-1251, a character the code page lacks as '?'.
+    const int length = static_cast<int>(path.size());
+    // No "best fit": a letter the code page lacks is not shown as a look-alike.
+    constexpr DWORD kFlags = WC_NO_BEST_FIT_CHARS;
+    const int size = WideCharToMultiByte(kWindows1251, kFlags, path.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(kWindows1251, kFlags, path.data(), length, text.data(), size, nullptr, nullptr);
+    writeToConsole(text);
 }
 
 long long steadyMilliseconds() { return static_cast<long long>(GetTickCount64()); }

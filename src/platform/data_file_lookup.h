@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+// What the working folder tells about a data file that could not be opened,
+// so that the operator learns the cause: the two that Windows hides from
+// them (a name with a second ".txt" that Explorer shows without it, a
+// program started inside a ZIP) among them.
+struct DataFileLookup {
+    bool isFolder = false;          // a folder has the file's name
+    bool unreadable = false;        // the file is there but cannot be opened for reading
+    unsigned long error = 0;        // why not: errno on Linux, the Win32 error on Windows
+    bool nameWithTxtAdded = false;  // no such file, but a file of the name and ".txt" ("in.txt.txt")
+    bool startedInsideZip = false;  // Windows: the folder is where Explorer unpacks a file of a ZIP to run it
+};
+
+// Looks at the file `name` of the working folder. On Windows names are
+// compared without regard to letter case, as its file systems do.
+DataFileLookup lookAtMissingDataFile(const char* name);
+
+// The working folder's full path in the system's own characters, where the
+// program looks for its files; empty when the system cannot tell it.
+#ifdef _WIN32
+std::wstring workingFolder();
+#else
+std::string workingFolder();
+#endif

@@ -1,0 +1,90 @@
+#include "rounded_number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+TEST(RoundedNumberText, RoundsWhereTheTableCuts)
+{
+    struct TextCase {
+        float value;
+        const char* text;
+    };
+    const TextCase cases[] = {
+        // The table shows these floats as 0,6999, 0,9499 and 0,8702.
+        {0.7f, "0,7000"},
+        {0.95f, "0,9500"},
+        {0.870266f, "0,8703"},
+        {0.99996f, "1,0000"},
+        {-17.16916f, "-17,1692"},
+        {12345.678f, "12345,6777"},
+        // Below 0.1: four significant digits after the zeros.
+        {-0.00202699f, "-0,002027"},
+        {0.05f, "0,05000"},
+        {1e-10f, "0,0000000001000"},
+        // Rounding up across a power of ten keeps the layout of the result.
+        {0.099996f, "0,1000"},
+        {0.0099996f, "0,01000"},
+        // Exact ties go to the even digit: 1.03125 and 1.09375 are floats.
+        {1.03125f, "1,0312"},
+        {1.09375f, "1,0938"},
+        {0.0f, "0,0000"},
+        {100.0f, "100,0000"},
+        {1e30f, "1000000015047466219876688855040,0000"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+        {-std::numeric_limits<float>::infinity(), "-inf"},
+        {std::numeric_limits<float>::quiet_NaN(), "nan"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(fToRoundedStrWithComma(c.value), c.text) << c.value;
+}
+
+// The C library's printf rounds the exact value of its argument: "%.4f"
+// from 0.1 up; below, "%.3e" laid out after the zeros that follow the comma.
+std::string printfReference(float value)
+{
+    char text[128];
+    const double widened = value;
+    if (std::fabs(widened) >= 0.1) {
+        std::snprintf(text, sizeof text, "%.4f", widened);
+    } else {
+        std::snprintf(text, sizeof text, "%.3e", widened);
+        const int exponent = value == 0 ? -1 : std::atoi(std::strchr(text, 'e') + 1);
+        std::string digits;
+        for (const char* c = text; *c != 'e'; ++c) {
+            if (*c >= '0' && *c <= '9') digits += *c;
+        }
+        std::string laidOut = std::signbit(value) ? "-0." : "0.";
+        laidOut.append(static_cast<std::size_t>(-exponent - 1), '0');
+        std::snprintf(text, sizeof text, "%s%s", laidOut.c_str(), digits.c_str());
+    }
+    std::string reference = text;
+    for (char& c : reference) c = c == '.' ? ',' : c;
+    return reference;
+}
+
+TEST(RoundedNumberText, AgreesWithPrintfOnRandomFloats)
+{
+    const unsigned seed = std::random_device{}();
+    std::printf("random seed: %u\n", seed);
+    std::mt19937 random(seed);
+    // Bit patterns of every magnitude, and values of the size of corrections.
+    std::uniform_real_distribution<float> corrections(-200.0f, 200.0f);
+    for (int i = 0; i < 200'000; ++i) {
+        const float value =
+            i % 2 == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(random())) : corrections(random);
+        if (!std::isfinite(value)) continue;
+        ASSERT_EQ(fToRoundedStrWithComma(value), printfReference(value)) << value;
+    }
+}
+
+}  // namespace
