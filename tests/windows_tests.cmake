@@ -5,7 +5,7 @@ add_executable(windows_runtime_test windows_runtime_test.cpp)
 target_link_libraries(windows_runtime_test PRIVATE fuelsweep_core GTest::gtest_main)
 gtest_discover_tests(windows_runtime_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
-# The version record of the built .exe.
+# The version record and the application manifest of the built .exe.
 add_executable(version_record_test version_record_test.cpp)
 target_link_libraries(version_record_test PRIVATE GTest::gtest_main version)
 target_compile_definitions(version_record_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
@@ -57,14 +57,14 @@ add_test(NAME windows_packages_reproducible
 set_tests_properties(windows_packages_reproducible PROPERTIES TIMEOUT 1800)
 
 # The 32-bit .exe (the "windows-x86" preset), which Wine here cannot run: its
-# version record read by this build's test, its package and its header and
-# imports. Its arithmetic is that of the 32-bit x86 Linux build, same
+# version record and manifest read by this build's test, its package and its
+# header and imports. Its arithmetic is that of the 32-bit x86 Linux build, same
 # compiler and flags, whose tests run under qemu-i386 (scripts/suites/50-cross.sh).
 set(FUELSWEEP_WINDOWS_X86_BUILD "" CACHE PATH "Build folder of the 32-bit Windows executable, to check from here")
 if(FUELSWEEP_WINDOWS_X86_BUILD)
   set(x86_exe ${FUELSWEEP_WINDOWS_X86_BUILD}/fuelsweep.exe)
-  add_test(NAME windows_x86_version_record COMMAND version_record_test)
-  set_tests_properties(windows_x86_version_record PROPERTIES ENVIRONMENT "FUELSWEEP_PROGRAM=${x86_exe}")
+  add_test(NAME windows_x86_version_record_and_manifest COMMAND version_record_test)
+  set_tests_properties(windows_x86_version_record_and_manifest PROPERTIES ENVIRONMENT "FUELSWEEP_PROGRAM=${x86_exe}")
   add_test(NAME windows_x86_package
            COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_package.sh ${FUELSWEEP_WINDOWS_X86_BUILD} ${CMAKE_SOURCE_DIR}
                    fuelsweep-${PROJECT_VERSION}-windows-x86.zip)
