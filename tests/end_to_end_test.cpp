@@ -14,11 +14,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -1081,6 +1083,46 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     expectEnded(inLockedFolder, 1);
     EXPECT_EQ(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEnd);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
+}
+
+// An environment variable set (or removed, for no value) while one test runs
+// the program; what was there before comes back.
+class VariableForOneTest {
+public:
+    VariableForOneTest(const char* name, const char* value) : name_(name)
+    {
+        if (const char* earlier = std::getenv(name)) earlier_ = earlier;
+        set(value);
+    }
+    ~VariableForOneTest() { set(earlier_ ? earlier_->c_str() : nullptr); }
+    VariableForOneTest(const VariableForOneTest&) = delete;
+    VariableForOneTest& operator=(const VariableForOneTest&) = delete;
+
+private:
+    void set(const char* value) const
+    {
+        if (value != nullptr) {
+            ::setenv(name_, value, 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+    const char* name_;
+    std::optional<std::string> earlier_;
+};
+
+TEST(ProgramRunner, AWindowsProgramWithoutAnEmulatorStopsTheTestSayingWhatToSet)
+{
+    const VariableForOneTest program("FUELSWEEP_PROGRAM", "/nowhere/fuelsweep.exe");
+    const VariableForOneTest noEmulator("FUELSWEEP_EMULATOR", nullptr);
+    const WorkFolder folder;
+    try {
+        (void)e2e::runProgram(folder, RunOptions{});
+        ADD_FAILURE() << "a Windows program ran without an emulator";
+    } catch (const std::runtime_error& stop) {
+        EXPECT_NE(std::string(stop.what()).find("FUELSWEEP_EMULATOR"), std::string::npos) << stop.what();
+    }
 }
 
 TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)

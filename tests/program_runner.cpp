@@ -65,10 +65,30 @@ std::string withoutCarriageReturns(const std::string& text)
 
 bool programIsForWindows() { return programPath().ends_with(".exe"); }
 
+namespace {
+
+// The command that runs a Windows program here; without one the tests stop
+// with a message that says what to set.
+std::string windowsEmulator()
+{
+    if (emulator() == nullptr) {
+        throw std::runtime_error(programPath() +
+                                 " is a Windows program: FUELSWEEP_EMULATOR must name the command that runs it "
+                                 "(Wine, e.g. cmake/wine-run.sh)");
+    }
+    return emulator();
+}
+
+}  // namespace
+
 std::vector<std::string> programCommand()
 {
     std::vector<std::string> command;
-    if (emulator() != nullptr) command.push_back(emulator());
+    if (programIsForWindows()) {
+        command.push_back(windowsEmulator());
+    } else if (emulator() != nullptr) {
+        command.push_back(emulator());
+    }
     command.push_back(programPath());
     return command;
 }
@@ -382,7 +402,7 @@ const std::string& interpreterPause()
 {
     static const std::string prompt = [] {
         WorkFolder folder;
-        return runCommand(folder, {emulator(), "cmd", "/c", "pause"}, RunOptions{}).rawConsole;
+        return runCommand(folder, {windowsEmulator(), "cmd", "/c", "pause"}, RunOptions{}).rawConsole;
     }();
     return prompt;
 }
