@@ -4,9 +4,14 @@
 # table ("| ... |") that comes out as a plain paragraph fails the check. A
 # blank line inside a table does that: the rows after it lose their header.
 # Usage: check_markdown_tables.sh <source folder> [cmark-gfm]
+# Exit status 77 (CTest: skipped) when there is no cmark-gfm, with the reason.
 set -euo pipefail
 cd "$1"
 cmark=${2:-cmark-gfm}
+if ! command -v "$cmark" >/dev/null; then
+  echo "skipped: $cmark not found (Debian package cmark-gfm), so no table was checked"
+  exit 77
+fi
 failed=0
 for document in README.md docs/*.md; do
   # Code blocks may show pipes as they like: left out.

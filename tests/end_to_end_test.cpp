@@ -14,11 +14,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -1346,10 +1349,12 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
 {
     // The folder can be written, out.txt cannot: its own permission is the
     // cause, not the folder. Run without root's rights, which ignore it.
+    if (const std::optional<std::string> why = e2e::whyNoRunWithoutRoot()) GTEST_SKIP() << *why;
     WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     folder.writeFile("out.txt", kEarlierTable);
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.pathOf("in.txt").c_str(), 0644), 0);
     ASSERT_EQ(::chmod(folder.pathOf("out.txt").c_str(), 0444), 0);
     RunOptions options;
     options.input = "0\n2\n1\n";
@@ -1376,6 +1381,7 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
 TEST(InTxtOnLinux, AnUnreadableFileIsNamedWithTheSystemsReason)
 {
     // Run without root's rights, which read any file.
+    if (const std::optional<std::string> why = e2e::whyNoRunWithoutRoot()) GTEST_SKIP() << *why;
     WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
@@ -1393,6 +1399,82 @@ TEST(InTxtOnLinux, AnUnreadableFileIsNamedWithTheSystemsReason)
                                    "\nфайл in.txt есть, но прочитать его нельзя: ",
                                EACCES, " (код ошибки " + std::to_string(EACCES) + ")\n" + kPause);
     EXPECT_FALSE(folder.exists("out.txt"));
+}
+
+// An environment variable set (or removed, for no value) while one test runs
+// the program; what was there before comes back.
+class VariableForOneTest {
+public:
+    VariableForOneTest(const char* name, const char* value) : name_(name)
+    {
+        if (const char* earlier = std::getenv(name)) earlier_ = earlier;
+        set(value);
+    }
+    ~VariableForOneTest() { set(earlier_ ? earlier_->c_str() : nullptr); }
+    VariableForOneTest(const VariableForOneTest&) = delete;
+    VariableForOneTest& operator=(const VariableForOneTest&) = delete;
+
+private:
+    void set(const char* value) const
+    {
+        if (value != nullptr) {
+            ::setenv(name_, value, 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+    const char* name_;
+    std::optional<std::string> earlier_;
+};
+
+TEST(OutTxtOnLinux, ARunWithoutRootStartsAProgramAndLibraryThatOnlyRootCanReach)
+{
+    // The program and the library it preloads lie in a folder that only root
+    // may enter, as a build in a clone inside a 0700 folder does. The run is
+    // nobody's all the same (out.txt is theirs), and the library is loaded:
+    // it makes out.txt's close fail, which nothing else does.
+    if (::geteuid() != 0) GTEST_SKIP() << "not root: every run keeps the tests' own user";
+    if (const std::optional<std::string> why = e2e::whyNoRunWithoutRoot()) GTEST_SKIP() << *why;
+    if (e2e::programCommand().size() > 1) GTEST_SKIP() << "a preloaded library reaches a natively run program only";
+    const WorkFolder onlyRoot;
+    struct stat status {};
+    ASSERT_EQ(::stat(onlyRoot.path().c_str(), &status), 0);
+    ASSERT_EQ(status.st_mode & 0777, 0700u);
+    std::filesystem::copy_file(e2e::programPath(), onlyRoot.pathOf("fuelsweep"));
+    std::filesystem::copy_file(FUELSWEEP_SIGNAL_LIBRARY, onlyRoot.pathOf("signal_at_moment.so"));
+    const VariableForOneTest program("FUELSWEEP_PROGRAM", onlyRoot.pathOf("fuelsweep").c_str());
+
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.pathOf("in.txt").c_str(), 0644), 0);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.withoutRoot = true;
+    options.environment.emplace_back("LD_PRELOAD", onlyRoot.pathOf("signal_at_moment.so"));
+    options.environment.emplace_back("FUELSWEEP_FAIL_CLOSE", std::to_string(EIO));
+    options.environment.emplace_back("ASAN_OPTIONS", "verify_asan_link_order=0");
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 1);
+    EXPECT_NE(result.console.find(" (код ошибки " + std::to_string(EIO) + ")"), std::string::npos) << result.console;
+    ASSERT_EQ(::stat(folder.pathOf("out.txt").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, e2e::kUnprivilegedId);
+}
+
+TEST(ProgramRunner, AWindowsProgramWithoutAnEmulatorStopsTheTestSayingWhatToSet)
+{
+    const VariableForOneTest program("FUELSWEEP_PROGRAM", "/nowhere/fuelsweep.exe");
+    const VariableForOneTest noEmulator("FUELSWEEP_EMULATOR", nullptr);
+    const WorkFolder folder;
+    try {
+        (void)e2e::runProgram(folder, RunOptions{});
+        ADD_FAILURE() << "a Windows program ran without an emulator";
+    } catch (const std::runtime_error& stop) {
+        EXPECT_NE(std::string(stop.what()).find("FUELSWEEP_EMULATOR"), std::string::npos) << stop.what();
+    }
 }
 
 TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)

@@ -65,10 +65,30 @@ std::string withoutCarriageReturns(const std::string& text)
 
 bool programIsForWindows() { return programPath().ends_with(".exe"); }
 
+namespace {
+
+// The command that runs a Windows program here; without one the tests stop
+// with a message that says what to set.
+std::string windowsEmulator()
+{
+    if (emulator() == nullptr) {
+        throw std::runtime_error(programPath() +
+                                 " is a Windows program: FUELSWEEP_EMULATOR must name the command that runs it "
+                                 "(Wine, e.g. cmake/wine-run.sh)");
+    }
+    return emulator();
+}
+
+}  // namespace
+
 std::vector<std::string> programCommand()
 {
     std::vector<std::string> command;
-    if (emulator() != nullptr) command.push_back(emulator());
+    if (programIsForWindows()) {
+        command.push_back(windowsEmulator());
+    } else if (emulator() != nullptr) {
+        command.push_back(emulator());
+    }
     command.push_back(programPath());
     return command;
 }
@@ -184,6 +204,13 @@ void ignoreBrokenPipes()
     (void)ignored;
 }
 
+// Takes the user nobody, without supplementary groups; between fork and
+// exec, so only async-signal-safe calls.
+bool becomeUnprivileged()
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0 && ::setuid(kUnprivilegedId) == 0;
+}
+
 // What the child does between fork and exec: only async-signal-safe calls.
 [[noreturn]] void becomeProgram(const char* folder, int input, InputKind inputKind, int output, int errors,
                                 int startReport, const std::optional<rlim_t>& fileSizeLimit, bool withoutRoot,
@@ -216,9 +243,7 @@ void ignoreBrokenPipes()
         const rlimit limit{*fileSizeLimit, *fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(3);
     }
-    if (withoutRoot && ::geteuid() == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kUnprivilegedId) != 0 || ::setuid(kUnprivilegedId) != 0) fail(5);
-    }
+    if (withoutRoot && ::geteuid() == 0 && !becomeUnprivileged()) fail(5);
     ::execve(argv[0], argv, envp);
     fail(4);
     ::_exit(127);
@@ -399,7 +424,7 @@ const std::string& interpreterPause()
 {
     static const std::string prompt = [] {
         WorkFolder folder;
-        return runCommand(folder, {emulator(), "cmd", "/c", "pause"}, RunOptions{}).rawConsole;
+        return runCommand(folder, {windowsEmulator(), "cmd", "/c", "pause"}, RunOptions{}).rawConsole;
     }();
     return prompt;
 }
@@ -433,15 +458,117 @@ std::string likeLinuxConsole(std::string text)
     return converted;
 }
 
+bool runsAsAnotherUser(const RunOptions& options) { return options.withoutRoot && ::geteuid() == 0; }
+
+// A fresh folder that every user may enter, for copies of what another user
+// runs.
+void openToEveryone(const WorkFolder& copies)
+{
+    if (::chmod(copies.path().c_str(), 0755) != 0) {
+        throw std::runtime_error("cannot open " + copies.path() + " to every user: " + std::strerror(errno));
+    }
+}
+
+// A copy of the file in the folder that every user may read and run.
+std::string openCopy(const WorkFolder& copies, const std::string& path)
+{
+    const std::string copy = copies.pathOf(fs::path(path).filename().string());
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return copy;
+}
+
+// LD_PRELOAD's list (colons or spaces between the names) with every path in
+// it replaced by a copy in the folder; a bare name is the loader's to find.
+std::string withPreloadsCopied(const WorkFolder& copies, const std::string& list)
+{
+    std::string copied;
+    std::string name;
+    for (const char c : list + ':') {
+        if (c != ':' && c != ' ') {
+            name += c;
+            continue;
+        }
+        if (name.empty()) continue;
+        if (!copied.empty()) copied += ':';
+        copied += name.find('/') == std::string::npos ? name : openCopy(copies, name);
+        name.clear();
+    }
+    return copied;
+}
+
 }  // namespace
 
 RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
 {
     std::vector<std::string> command = programCommand();
+    RunOptions started = options;
+    // See RunOptions::withoutRoot: the copies go when the run has ended.
+    std::optional<WorkFolder> copies;
+    if (runsAsAnotherUser(options)) {
+        copies.emplace();
+        openToEveryone(*copies);
+        command.back() = openCopy(*copies, command.back());
+        for (auto& [name, value] : started.environment) {
+            if (name == "LD_PRELOAD") value = withPreloadsCopied(*copies, value);
+        }
+    }
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
-    RunResult result = runCommand(folder, command, options);
+    RunResult result = runCommand(folder, command, started);
     if (programIsForWindows()) result.console = likeLinuxConsole(result.rawConsole);
     return result;
+}
+
+std::optional<std::string> whyNoRunWithoutRoot()
+{
+    if (::geteuid() != 0) return std::nullopt;
+    if (programIsForWindows()) {
+        return "Wine lets no other user use root's prefix: the Windows program runs as root only";
+    }
+
+    // What a run withoutRoot needs, tried as nobody in a child process: the
+    // user itself, the temporary folder that holds the working folders, and
+    // a copy of the program (and the emulator, if any) to run.
+    WorkFolder copies;
+    openToEveryone(copies);
+    const std::string temporaryFolder = fs::temp_directory_path().string();
+    std::vector<std::string> toRun{openCopy(copies, programPath())};
+    if (emulator() != nullptr) toRun.emplace_back(emulator());
+
+    Pipe report;
+    openPipe(report);
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+    if (child == 0) {
+        int step = 0;
+        if (!becomeUnprivileged()) {
+            step = 1;
+        } else if (::access(temporaryFolder.c_str(), X_OK) != 0) {
+            step = 2;
+        } else {
+            for (std::size_t i = 0; i < toRun.size() && step == 0; ++i) {
+                if (::access(toRun[i].c_str(), R_OK | X_OK) != 0) step = 3 + static_cast<int>(i);
+            }
+        }
+        const int failure[2] = {step, errno};
+        ssize_t written = step != 0 ? ::write(report.write.get(), failure, sizeof failure) : 0;
+        (void)written;
+        ::_exit(0);
+    }
+    report.write.reset();
+    int failure[2] = {0, 0};
+    const ssize_t got = ::read(report.read.get(), failure, sizeof failure);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got != static_cast<ssize_t>(sizeof failure)) return std::nullopt;
+
+    const std::string user = "nobody (" + std::to_string(kUnprivilegedId) + ")";
+    const std::string cause = std::strerror(failure[1]);
+    if (failure[0] == 1) return "this system does not let root become " + user + ": " + cause;
+    if (failure[0] == 2) return user + " cannot enter the temporary folder " + temporaryFolder + ": " + cause;
+    return user + " cannot run " + toRun[static_cast<std::size_t>(failure[0] - 3)] + ": " + cause;
 }
 
 std::string describe(const RunResult& result)

@@ -88,12 +88,23 @@ struct RunOptions {
     std::chrono::milliseconds timeout{10'000};
     // Run as a user without root's rights (nobody), when the tests run as
     // root: root writes to files whatever their permissions say. The folder
-    // and in.txt must then be open to that user.
+    // and in.txt must then be open to that user. The build may lie where
+    // nobody cannot enter (a clone in a 0700 folder, root's home), so the
+    // run starts a copy of the program, and of the libraries that LD_PRELOAD
+    // names, from a scratch folder open to all, removed afterwards. A test
+    // asks whyNoRunWithoutRoot() first.
     bool withoutRoot = false;
 };
 
 // The user a run withoutRoot takes: nobody.
 constexpr unsigned kUnprivilegedId = 65534;
+
+// Why a run withoutRoot cannot be made here, or nothing when it can (as when
+// the tests do not run as root: the run then keeps their own user). Nobody
+// may be a user that this system cannot switch to (a container that maps no
+// other user), or unable to enter the temporary folder or to run the copy
+// there. A test skips with this reason rather than fail on it.
+std::optional<std::string> whyNoRunWithoutRoot();
 
 struct RunResult {
     // Standard output, byte for byte, in the console's character set. For a

@@ -3,9 +3,10 @@
 # UndefinedBehaviorSanitizer (the "sanitized" preset, in build-sanitized/),
 # warnings as errors: the
 # end-to-end tests run the sanitized program, and any report fails its test.
+# cmark-gfm for the check of the documents' tables, which runs here too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh
+scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev perl cmark-gfm
 cmake --preset sanitized -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
 cmake --build --preset sanitized -j "$(nproc)"
 ctest --preset sanitized -j "$(nproc)"
