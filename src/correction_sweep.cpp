@@ -29,9 +29,9 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     // fails halfway can be cut off again.
     TableFile out;
     if (!createTableFile(out, path)) {
-        // An open that waited (a pipe nobody reads, a hung share) and gave
-        // way to a request to end: interrupted before the first row.
-        outcome.end = tableFileCallInterrupted(out.error) ? SweepEnd::interrupted : SweepEnd::cannotCreate;
+        // An open that waited (a pipe nobody reads, a hung share, a lease)
+        // and gave way to a request to end, before the file was touched.
+        outcome.end = tableFileCallInterrupted(out.error) ? SweepEnd::openInterrupted : SweepEnd::cannotCreate;
         outcome.error = out.error;
         return outcome;
     }

@@ -13,11 +13,12 @@ struct SweepParameters {
 };
 
 enum class SweepEnd {
-    reachedEnd,    // every row up to the end of the range is written
-    stepTooSmall,  // adding the step no longer changed the correction
-    cannotCreate,  // out.txt could not be created
-    writeFailed,   // a row could not be written; out.txt ends with the row before
-    interrupted,   // Ctrl+C or a request to end came (see platform/interruption.h); out.txt ends with a whole row
+    reachedEnd,       // every row up to the end of the range is written
+    stepTooSmall,     // adding the step no longer changed the correction
+    cannotCreate,     // out.txt could not be created
+    writeFailed,      // a row could not be written; out.txt ends with the row before
+    interrupted,      // Ctrl+C or a request to end came (see platform/interruption.h); out.txt ends with a whole row
+    openInterrupted,  // a request broke into the open of out.txt: neither created nor emptied
 };
 
 struct SweepOutcome {

@@ -50,6 +50,9 @@ constexpr auto kEmergencyEnd = cp1251(u8". Аварийно завершаюсь
 constexpr auto kCutRowLeftEnd = cp1251(u8", за ними обрывок строки. Аварийно завершаюсь.\n");
 constexpr auto kInterrupted = cp1251(u8"\nподсчёт прервала. Таблица неполная, в ней целых строк: ");
 constexpr auto kInterruptedEnd = cp1251(u8".\n");
+constexpr auto kInterruptedWhileOpening = cp1251(
+    u8"\nподсчёт прервала, пока открывался файл out.txt: таблица не записана, прежний out.txt (если он был) не "
+    u8"изменён.\n");
 
 // The answers as the program took them, when that may not be as typed.
 constexpr auto kAnswersNotFullyRead = cp1251(u8"\nвнимание: ответы прочитаны не полностью, перебор пойдёт от ");
@@ -230,6 +233,10 @@ int tellSweepOutcome(const SweepOutcome& outcome, const RefuelTable& table, cons
         writeConsole(std::to_string(outcome.rowsWritten));
         say(kInterruptedEnd);
         return kTableNotWritten;
+    case SweepEnd::openInterrupted:
+        // No new out.txt: an earlier table there is the old one, not this run's.
+        say(kInterruptedWhileOpening);
+        return kTableNotWritten;
     case SweepEnd::cannotCreate:
         say(kCannotCreateTable);
         sayReason(outcome.error);
@@ -251,6 +258,7 @@ int tellSweepOutcome(const SweepOutcome& outcome, const RefuelTable& table, cons
 int main()
 {
     selectRussianLocale();
+    letFailedWritesFail();
 
     say(kBannerBorder);
     say(kBannerDeveloper);
@@ -294,13 +302,15 @@ int main()
     const std::string inTxtWarnings = readingWarnings(notes) + standingApartWarnings(table);
     writeConsole(inTxtWarnings);
 
-    catchInterruptions();
+    enterInterruptionStage(InterruptionStage::sweep);
     const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
-    stopInterruptingCalls();
+    enterInterruptionStage(InterruptionStage::telling);
     const int status = tellSweepOutcome(outcome, table, parameters, !inTxtWarnings.empty());
-    // After the console window or the terminal closed, nobody is left to
-    // press a key.
-    if (stopCatchingInterruptions(status) == Interruption::byClosing) return status;
+    // On Windows, after the console window closed (or a logoff or shutdown),
+    // the process ends in this call, with this status.
+    const Interruption request = leaveInterruptionStagesOrExit(status);
+    // After the terminal closed, nobody is left to press a key.
+    if (request == Interruption::byClosing) return status;
     waitForKey();
     return status;
 }

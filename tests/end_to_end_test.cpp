@@ -1166,6 +1166,29 @@ TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
                                                 standsApart(1, "-100,0000", "0,8691", "0,8708")));
 }
 
+// Standard output to a pipe that closes early (`| head`): the writes to it
+// fail, and the run goes on as if they had not, to a whole table and status
+// 0. The pipe closes once the texts before the sweep are read, while a long
+// sweep runs, so that every text after it meets the closed pipe.
+TEST(StandardOutputGone, LeavesTheTableAndTheStatusAsTheyAre)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", kSampleData);
+    RunOptions options;
+    options.input = "-32768\n32767\n0.1\n";
+    options.closeOutputAfter = kUpToTheSweep.size();
+    options.timeout = std::chrono::minutes(2);
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 0);
+    EXPECT_EQ(result.console, kUpToTheSweep);
+    const std::optional<std::string> table = folder.readTable();
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 657'165);
+    EXPECT_TRUE(table->ends_with("\n")) << table->substr(table->size() - 100);
+}
+
 // ---------------------------------------------------------------------------
 // out.txt that cannot be written: the reason in Russian with what to do,
 // status 1, and only whole rows in out.txt.

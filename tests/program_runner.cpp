@@ -369,7 +369,14 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
         if (ready < 0 && errno == EINTR) continue;
         for (nfds_t i = 0; i < count; ++i) {
             if (watched[i].revents == 0) continue;
-            if (watched[i].fd == output.read.get()) readAvailable(output.read.get(), result.console, outputOpen);
+            if (watched[i].fd == output.read.get()) {
+                readAvailable(output.read.get(), result.console, outputOpen);
+                if (options.closeOutputAfter && result.console.size() >= *options.closeOutputAfter) {
+                    result.console.resize(*options.closeOutputAfter);
+                    output.read.reset();
+                    outputOpen = false;
+                }
+            }
             if (watched[i].fd == errors.read.get()) readAvailable(errors.read.get(), result.errors, errorsOpen);
             if (watched[i].fd == input.write.get()) {
                 const ssize_t wrote =

@@ -86,6 +86,9 @@ struct RunOptions {
     int signal = 0;
     std::chrono::milliseconds signalAfter{0};
     std::chrono::milliseconds timeout{10'000};
+    // Standard output read up to this many bytes, then closed, as a pipe to
+    // `head -c` closes; nothing: read to its end.
+    std::optional<std::size_t> closeOutputAfter;
     // Run as a user without root's rights (nobody), when the tests run as
     // root: root writes to files whatever their permissions say. The folder
     // and in.txt must then be open to that user. The build may lie where

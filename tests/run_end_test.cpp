@@ -3,13 +3,17 @@
 // Ctrl+C, a closed terminal or a termination request in the middle of a
 // sweep, at exact moments of out.txt's life, or while out.txt blocks.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -326,6 +330,12 @@ TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRigh
     }
 }
 
+// The open of out.txt gave way: no table was written, and an earlier one is
+// as it was.
+const std::string kInterruptedWhileOpening =
+    "\nподсчёт прервала, пока открывался файл out.txt: таблица не записана, прежний out.txt (если он был) не "
+    "изменён.\n";
+
 TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
 {
     // A pipe that nobody reads blocks the open, as a hung network share
@@ -344,8 +354,95 @@ TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
     const auto took = std::chrono::steady_clock::now() - started;
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kUpToTheSweep + kInterrupted + "0.\n" + kPause);
+    EXPECT_EQ(result.console, kUpToTheSweep + kInterruptedWhileOpening + kPause);
     EXPECT_LT(took, std::chrono::seconds(2));
+}
+
+// A request that came just before a call on out.txt that then blocks: its
+// handler has already run when the call begins. The call gives way all the
+// same, within a second.
+TEST(InterruptedOnLinux, ARequestJustBeforeABlockingCallIsNotLost)
+{
+    struct BlockedCase {
+        const char* name;
+        const char* moment;
+        bool fillThePipe;  // a reader that reads nothing: the open succeeds, the first write blocks
+        std::string told;
+    };
+    const BlockedCase cases[] = {
+        {"open of a pipe nobody reads", "create", false, kInterruptedWhileOpening},
+        {"first row into a full pipe", "row:1", true, kInterrupted + "0.\n"},
+    };
+    const RequestCase requests[] = {
+        {"SIGINT", std::to_string(SIGINT), true},
+        {"SIGTERM", std::to_string(SIGTERM), false},
+    };
+    for (const BlockedCase& c : cases) {
+        for (const RequestCase& request : requests) {
+            SCOPED_TRACE(std::string(request.name) + " right before the " + c.name);
+            WorkFolder folder;
+            folder.writeFile("in.txt", kFuelData);
+            ASSERT_EQ(::mkfifo(folder.pathOf("out.txt").c_str(), 0644), 0);
+            // Read and write ends held here, the pipe's buffer filled.
+            int pipe = -1;
+            if (c.fillThePipe) {
+                pipe = ::open(folder.pathOf("out.txt").c_str(), O_RDWR | O_NONBLOCK);
+                ASSERT_GE(pipe, 0);
+                const std::string filler(4096, 'x');
+                while (::write(pipe, filler.data(), filler.size()) > 0) {
+                }
+            }
+            RunOptions options = withSignalAt(c.moment, request.signals);
+            options.timeout = std::chrono::seconds(5);
+
+            const auto started = std::chrono::steady_clock::now();
+            const RunResult result = e2e::runProgram(folder, options);
+            const auto took = std::chrono::steady_clock::now() - started;
+            if (pipe >= 0) ::close(pipe);
+
+            expectEnded(result, 1);
+            EXPECT_EQ(result.console, kUpToTheSweep + c.told + (request.waits ? kPause : ""));
+            EXPECT_LT(took, std::chrono::seconds(1));
+        }
+    }
+}
+
+// An open that a file server holds (a read lease, as a share's client keeps
+// one): the request breaks into it before out.txt is emptied, and the earlier
+// table is kept, byte for byte.
+TEST(InterruptedOnLinux, AnOpenThatGaveWayLeavesTheEarlierTable)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    const std::string earlier = "-1,0000\t0,5970\n";
+    folder.writeFile("out.txt", earlier);
+    // The lease's holder is told of the program's open by SIGIO, which would
+    // end the test; it does not give the lease up, as a server that hangs.
+    struct sigaction tellHolder {};
+    tellHolder.sa_handler = SIG_IGN;
+    struct sigaction usual {};
+    ::sigaction(SIGIO, &tellHolder, &usual);
+    const int leased = ::open(folder.pathOf("out.txt").c_str(), O_RDONLY);
+    ASSERT_GE(leased, 0);
+    if (::fcntl(leased, F_SETLEASE, F_RDLCK) != 0) {
+        const int error = errno;
+        ::close(leased);
+        ::sigaction(SIGIO, &usual, nullptr);
+        GTEST_SKIP() << "no lease can be taken here: " << std::strerror(error);
+    }
+    RunOptions options = withSignalAt("create", std::to_string(SIGINT));
+    options.timeout = std::chrono::seconds(5);
+
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult result = e2e::runProgram(folder, options);
+    const auto took = std::chrono::steady_clock::now() - started;
+    ::close(leased);
+    ::sigaction(SIGIO, &usual, nullptr);
+
+    expectEnded(result, 1);
+    EXPECT_EQ(result.console, kUpToTheSweep + kInterruptedWhileOpening + kPause);
+    EXPECT_EQ(folder.readFile("out.txt"), earlier);
+    EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 }  // namespace

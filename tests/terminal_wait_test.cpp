@@ -153,6 +153,13 @@ public:
         return now;
     }
 
+    // Sets the terminal's settings, as a shell does when it takes the
+    // terminal back from a stopped job.
+    void setSettings(const termios& settings) const
+    {
+        EXPECT_EQ(tcsetattr(slave_, TCSANOW, &settings), 0) << std::strerror(errno);
+    }
+
     const std::string& shown() const { return shown_; }
 
 private:
@@ -300,6 +307,36 @@ TEST(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
     EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
 }
 
+TEST(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(terminal.started());
+    const termios before = terminal.settings();
+
+    terminal.type("0\n2\n1\n");
+    expectWaitingForAKey(terminal);
+
+    // Ctrl+Z stops the job (SIGSTOP here: the kernel drops a terminal's stop
+    // signal for a process whose parent is outside its session, as the test
+    // is), the shell takes its own settings back, and fg continues the job.
+    terminal.sendSignal(SIGSTOP);
+    terminal.readFor(milliseconds(200));
+    terminal.setSettings(before);
+    terminal.sendSignal(SIGCONT);
+    terminal.readFor(milliseconds(300));
+    ASSERT_TRUE(terminal.running()) << terminal.shown();
+    const termios resumed = terminal.settings();
+    EXPECT_EQ(resumed.c_lflag & ICANON, 0u) << "the wait needs Enter after fg";
+
+    terminal.type("x");
+    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << "one key did not end the wait after fg";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectSameSettings(before, terminal.settings());
+}
+
 // ---------------------------------------------------------------------------
 // The progress of a long sweep on the terminal.
 
@@ -371,6 +408,81 @@ TEST(TerminalProgress, ALongSweepShowsItsShareDoneAndLeavesNoTrace)
     ASSERT_NE(reading + 1, screen.end());
     EXPECT_EQ(*(reading + 1), "подсчёт завершила без видимых проблем");
     for (const std::string& line : screen) EXPECT_EQ(line.find("подсчёт:"), std::string::npos) << line;
+}
+
+// Output stopped with Ctrl+S (a Windows habit for "save") in the middle of a
+// long sweep: the progress line's write blocks on the terminal.
+
+// 8 million rows: several seconds (see ALongSweepShowsItsShareDoneAndLeavesNoTrace).
+const std::string kLongSweep = "-32768\n32767\n0.0078125\n";
+
+// The rows of out.txt, when it holds whole rows only; -1 otherwise.
+long wholeRows(const std::optional<std::string>& table)
+{
+    if (!table || (!table->empty() && !table->ends_with('\n'))) return -1;
+    return static_cast<long>(std::count(table->begin(), table->end(), '\n'));
+}
+
+TEST(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(terminal.started());
+    terminal.type(kLongSweep);
+    ASSERT_TRUE(terminal.readUntil("подсчёт: ", milliseconds(60'000))) << terminal.shown();
+
+    terminal.type("\x13");  // Ctrl+S
+    terminal.readFor(milliseconds(600));
+    ASSERT_TRUE(terminal.running()) << "the sweep ended before its output was stopped";
+    const auto sent = Clock::now();
+    terminal.sendSignal(SIGTERM);
+    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+    const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - sent);
+
+    ASSERT_TRUE(status.has_value()) << "the run still waits on its stopped output";
+    EXPECT_LT(took, milliseconds(2000));
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    EXPECT_GT(wholeRows(folder.readFile("out.txt")), 0) << "out.txt is not whole rows";
+}
+
+TEST(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheCount)
+{
+    e2e::WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    TerminalRun terminal(folder);
+    ASSERT_TRUE(terminal.started());
+    terminal.type(kLongSweep);
+    ASSERT_TRUE(terminal.readUntil("чтение входного файла закончила", milliseconds(60'000))) << terminal.shown();
+
+    // Stopped before the first progress line, which comes after a second and
+    // then waits: a line that never reached the screen.
+    terminal.type("\x13");  // Ctrl+S
+    terminal.readFor(milliseconds(1600));
+    ASSERT_TRUE(terminal.running()) << "the sweep ended before its output was stopped";
+    // Ctrl+C's signal. (Typed, Ctrl+C would also let the output go on: the
+    // terminal restarts stopped output on a signal key.)
+    terminal.sendSignal(SIGINT);
+    terminal.readFor(milliseconds(300));
+    ASSERT_TRUE(terminal.running()) << "the run ended with its output stopped";
+    terminal.type("\x11");  // Ctrl+Q
+    ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(10'000))) << terminal.shown();
+    terminal.type("x");
+    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    terminal.readFor(milliseconds(50));
+
+    // On the screen: every line before the sweep, then the interrupted text
+    // on the line right after the reading's, with the count of out.txt.
+    const long rows = wholeRows(folder.readFile("out.txt"));
+    ASSERT_GT(rows, 0) << "out.txt is not whole rows";
+    const std::vector<std::string> screen = finalScreen(terminal.shown());
+    const auto reading = std::find(screen.begin(), screen.end(), "чтение входного файла закончила");
+    ASSERT_NE(reading, screen.end()) << terminal.shown();
+    EXPECT_TRUE((reading - 1)->ends_with("начала чтение входного файла...")) << terminal.shown();
+    ASSERT_NE(reading + 1, screen.end());
+    EXPECT_EQ(*(reading + 1), "подсчёт прервала. Таблица неполная, в ней целых строк: " + std::to_string(rows) + ".");
 }
 
 TEST(TerminalProgress, AShortSweepShowsNone)

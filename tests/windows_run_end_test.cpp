@@ -247,6 +247,10 @@ INSTANTIATE_TEST_SUITE_P(Events, DeliveredEvents,
 
 struct BlockedWrite {
     HANDLE file = INVALID_HANDLE_VALUE;
+    // Set, the write begins only once this event is signalled: after the
+    // request, which the handler has then noted before the call began.
+    HANDLE startWrite = nullptr;
+    HANDLE inSweep = nullptr;  // signalled once the sweep's stage has begun
     bool written = true;
     unsigned long error = 0;
     Interruption request = Interruption::none;
@@ -255,53 +259,83 @@ struct BlockedWrite {
 DWORD WINAPI writeUntilInterrupted(void* argument)
 {
     auto& blocked = *static_cast<BlockedWrite*>(argument);
-    catchInterruptions();
+    enterInterruptionStage(InterruptionStage::sweep);
+    SetEvent(blocked.inSweep);
+    if (blocked.startWrite != nullptr) WaitForSingleObject(blocked.startWrite, 5000);
     TableFile table;
     table.handle = blocked.file;
     const std::string rows(1 << 20, 'x');
     blocked.written = writeTableBytes(table, rows.data(), rows.size());
     blocked.error = table.error;
-    stopInterruptingCalls();
-    blocked.request = stopCatchingInterruptions(1);
+    enterInterruptionStage(InterruptionStage::telling);
+    blocked.request = leaveInterruptionStagesOrExit(1);
     return 0;
+}
+
+// Ctrl+C as the console delivers it: a thread at kernelbase's CtrlRoutine.
+HANDLE deliverCtrlC()
+{
+    void* const routine = ctrlRoutineIn(GetCurrentProcessId());
+    if (routine == nullptr) return nullptr;
+    return CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(routine),
+                        reinterpret_cast<void*>(static_cast<DWORD_PTR>(CTRL_C_EVENT)), 0, nullptr);
 }
 
 TEST(BlockedOutTxt, AHangingWriteGivesWayToCtrlC)
 {
-    const wchar_t name[] = L"\\\\.\\pipe\\fuelsweep_blocked_out_txt";
-    const HANDLE reader =
-        CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
-    ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
-    BlockedWrite blocked;
-    blocked.file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(blocked.file, INVALID_HANDLE_VALUE) << GetLastError();
+    // Ctrl+C while the write hangs, and Ctrl+C that came just before the
+    // write began: a cancel meets only a call already begun, so the handler
+    // repeats it for as long as the sweep lasts.
+    for (const bool beforeTheWrite : {false, true}) {
+        SCOPED_TRACE(beforeTheWrite ? "Ctrl+C right before the write" : "Ctrl+C during the write");
+        const wchar_t name[] = L"\\\\.\\pipe\\fuelsweep_blocked_out_txt";
+        const HANDLE reader =
+            CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 4096, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE) << GetLastError();
+        BlockedWrite blocked;
+        blocked.file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(blocked.file, INVALID_HANDLE_VALUE) << GetLastError();
+        blocked.inSweep = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (beforeTheWrite) blocked.startWrite = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
-    const HANDLE writer = CreateThread(nullptr, 0, writeUntilInterrupted, &blocked, 0, nullptr);
-    ASSERT_NE(writer, nullptr);
-    const bool hangs = WaitForSingleObject(writer, 500) == WAIT_TIMEOUT;
-    // Ctrl+C as the console delivers it: a thread at kernelbase's CtrlRoutine.
-    void* const routine = ctrlRoutineIn(GetCurrentProcessId());
-    const HANDLE event = routine == nullptr
-                             ? nullptr
-                             : CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(routine),
-                                            reinterpret_cast<void*>(static_cast<DWORD_PTR>(CTRL_C_EVENT)), 0, nullptr);
-    const bool ended = WaitForSingleObject(writer, 5000) == WAIT_OBJECT_0;
-    if (!ended) CloseHandle(reader);  // lets the write fail, so that the thread ends
-    WaitForSingleObject(writer, 5000);
-    if (event != nullptr) {
-        WaitForSingleObject(event, 5000);
-        CloseHandle(event);
+        const HANDLE writer = CreateThread(nullptr, 0, writeUntilInterrupted, &blocked, 0, nullptr);
+        ASSERT_NE(writer, nullptr);
+        WaitForSingleObject(blocked.inSweep, 5000);
+        bool hangs = true;
+        HANDLE event = nullptr;
+        if (beforeTheWrite) {
+            event = deliverCtrlC();
+            for (int waited = 0; waited < 5000 && interruptionRequested() == Interruption::none; waited += 5) Sleep(5);
+            hangs = interruptionRequested() != Interruption::none;  // noted before the write
+            SetEvent(blocked.startWrite);
+        } else {
+            hangs = WaitForSingleObject(writer, 500) == WAIT_TIMEOUT;
+            event = deliverCtrlC();
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        const bool ended = WaitForSingleObject(writer, 5000) == WAIT_OBJECT_0;
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+        if (!ended) CloseHandle(reader);  // lets the write fail, so that the thread ends
+        WaitForSingleObject(writer, 5000);
+        if (event != nullptr) {
+            WaitForSingleObject(event, 5000);
+            CloseHandle(event);
+        }
+        CloseHandle(writer);
+        CloseHandle(blocked.file);
+        CloseHandle(blocked.inSweep);
+        if (blocked.startWrite != nullptr) CloseHandle(blocked.startWrite);
+        if (ended) CloseHandle(reader);
+
+        ASSERT_TRUE(hangs) << (beforeTheWrite ? "the request was not noted" : "the write did not hang");
+        ASSERT_NE(event, nullptr) << "kernelbase's CtrlRoutine not found";
+        EXPECT_TRUE(ended) << "the write did not give way to Ctrl+C";
+        EXPECT_LT(took, 1000);
+        EXPECT_FALSE(blocked.written);
+        EXPECT_TRUE(tableFileCallInterrupted(blocked.error)) << "error " << blocked.error;
+        EXPECT_EQ(blocked.request, Interruption::byOperator);
     }
-    CloseHandle(writer);
-    CloseHandle(blocked.file);
-    if (ended) CloseHandle(reader);
-
-    ASSERT_TRUE(hangs) << "the write did not hang";
-    ASSERT_NE(routine, nullptr) << "kernelbase's CtrlRoutine not found";
-    EXPECT_TRUE(ended) << "the write did not give way to Ctrl+C";
-    EXPECT_FALSE(blocked.written);
-    EXPECT_TRUE(tableFileCallInterrupted(blocked.error)) << "error " << blocked.error;
-    EXPECT_EQ(blocked.request, Interruption::byOperator);
 }
 
 // ---------------------------------------------------------------------------

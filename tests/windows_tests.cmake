@@ -34,6 +34,12 @@ target_compile_definitions(windows_missing_in_txt_test PRIVATE FUELSWEEP_PROGRAM
 add_dependencies(windows_missing_in_txt_test fuelsweep)
 gtest_discover_tests(windows_missing_in_txt_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
+# A console write that a request cancels goes on with what is left; after a
+# closing request, a console that hangs is given up.
+add_executable(windows_console_write_test windows_console_write_test.cpp)
+target_link_libraries(windows_console_write_test PRIVATE fuelsweep_console GTest::gtest_main)
+gtest_discover_tests(windows_console_write_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+
 # Every console event mid-sweep, a write to out.txt that hangs, a hidden or
 # system out.txt.
 add_executable(windows_run_end_test windows_run_end_test.cpp)

@@ -25,9 +25,11 @@ void showStatusLine(std::string_view cp1251Text)
     line += cp1251Text;
     // Blanks over what a longer text before left.
     if (cp1251Text.size() < statusLineLength) line.append(statusLineLength - cp1251Text.size(), ' ');
-    statusLineLength = std::max(statusLineLength, cp1251Text.size());
+    // Shown only once its bytes are out: a wipe and a missing line end for a
+    // line that never reached the screen would eat into the line above.
+    if (!writeToConsole(line)) return;
     statusLineShown = true;
-    writeToConsole(line);
+    statusLineLength = std::max(statusLineLength, cp1251Text.size());
 }
 
 void writeConsole(std::string_view cp1251Text)

@@ -8,8 +8,12 @@
 // builds the status line on top of it.
 
 // Writes a Windows-1251 text to standard output as it is, in the character
-// set that the console shows, and sends it out at once.
-void writeToConsole(std::string_view cp1251Text);
+// set that the console shows, and sends it out at once. A write that a
+// request to end breaks into goes on with what is left, unless the request
+// gives it up (consoleWriteToBeGivenUp in platform/interruption.h). Returns
+// whether all of the text went out; an output that is gone is no error of
+// the run, so callers only need it to know what is on the screen.
+bool writeToConsole(std::string_view cp1251Text);
 
 // Writes the working folder's full path as writeConsoleWorkingFolder says.
 void writeWorkingFolderToConsole();

@@ -3,7 +3,6 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
-#include <signal.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/console_device.h"
 #include "platform/data_file_lookup.h"
+#include "platform/interruption.h"
 
 namespace {
 
@@ -82,64 +82,77 @@ const ConsoleConversion& consoleConversion()
     return conversion;
 }
 
-void writeConverted(iconv_t converter, std::string_view text)
+std::string converted(iconv_t converter, std::string_view text)
 {
+    std::string out;
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
     while (inLeft > 0) {
         char buffer[256];
-        char* out = buffer;
+        char* next = buffer;
         std::size_t outLeft = sizeof buffer;
-        const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        // Taken before the write below, which may set errno of its own.
-        const bool outOfRoom = result == static_cast<std::size_t>(-1) && errno == E2BIG;
-        std::fwrite(buffer, 1, static_cast<std::size_t>(out - buffer), stdout);
-        if (result == static_cast<std::size_t>(-1) && !outOfRoom) {
+        const std::size_t result = iconv(converter, &in, &inLeft, &next, &outLeft);
+        out.append(buffer, static_cast<std::size_t>(next - buffer));
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
             // A character the terminal's set cannot show at all.
-            std::fputc('?', stdout);
+            out += '?';
             ++in;
             --inLeft;
         }
     }
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    return out;
+}
+
+// Set once a closing request has made the console lose a text: nobody reads,
+// and every later text would wait as long.
+bool consoleGivenUp = false;
+
+// Writes all the bytes to standard output with write(2), not through the C
+// library's buffer, which drops its bytes when a write fails with EINTR. A
+// write that a signal breaks into goes on with the bytes left; it is given
+// up only as consoleWriteToBeGivenUp says, or when the system refuses the
+// bytes (an output that is gone: that is no error of the run). Returns
+// whether all of them went out.
+bool writeAll(std::string_view bytes)
+{
+    long long blockedSince = -1;
+    while (!bytes.empty() && !consoleGivenUp) {
+        const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            blockedSince = -1;
+            continue;
+        }
+        if (written < 0 && errno != EINTR) return false;
+        const long long now = steadyMilliseconds();
+        if (blockedSince < 0) blockedSince = now;
+        consoleGivenUp = consoleWriteToBeGivenUp(blockedSince, now);
+    }
+    return bytes.empty();
 }
 
 termios savedTerminal;
+termios oneKey;
 
-extern "C" void restoreTerminalAndStop(int signalNumber)
-{
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    // The handler was installed to run once; the signal raised again takes
-    // its usual course as soon as the handler returns.
-    raise(signalNumber);
-}
+// Safe in a signal handler: tcsetattr is.
+void restoreTerminal() { tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal); }
+void takeSingleKeys() { tcsetattr(STDIN_FILENO, TCSANOW, &oneKey); }
 
 // Shows the prompt and waits for one new key press on the terminal: no Enter,
 // no echo, and what was typed ahead does not count. The terminal's settings
-// come back as they were, also when the operator ends the program with Ctrl+C.
+// come back as they were, also when the operator ends the program with Ctrl+C;
+// after Ctrl+Z and fg, whose shell set its own again, single keys count again.
 // Returns false, having done nothing, when the settings cannot be had.
 bool waitForKeyOnTerminal()
 {
     if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) return false;
-
-    constexpr int kStopSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-    struct sigaction restore {};
-    restore.sa_handler = restoreTerminalAndStop;
-    restore.sa_flags = static_cast<int>(SA_RESETHAND);  // 0x80000000, unsigned in the headers
-    sigemptyset(&restore.sa_mask);
-    struct sigaction previous[std::size(kStopSignals)];
-    bool replaced[std::size(kStopSignals)] = {};
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        // A signal the program was started to ignore (trap '' INT, nohup)
-        // stays ignored: it does not end the wait.
-        replaced[i] = sigaction(kStopSignals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN &&
-                      sigaction(kStopSignals[i], &restore, nullptr) == 0;
-    }
-
-    termios oneKey = savedTerminal;
+    oneKey = savedTerminal;
     oneKey.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     oneKey.c_cc[VMIN] = 1;
     oneKey.c_cc[VTIME] = 0;
+
+    guardTerminalWait(restoreTerminal, takeSingleKeys);
     // TCSAFLUSH also drops the keys typed before the prompt.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &oneKey);
     // Only now the prompt, so that every key pressed after it counts.
@@ -151,10 +164,8 @@ bool waitForKeyOnTerminal()
     // A key that sends several bytes (arrows, function keys) is one press.
     tcflush(STDIN_FILENO, TCIFLUSH);
 
-    tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
-        if (replaced[i]) sigaction(kStopSignals[i], &previous[i], nullptr);
-    }
+    restoreTerminal();
+    endTerminalWaitGuard();
     return true;
 }
 
@@ -168,21 +179,15 @@ void selectRussianLocale()
     setlocale(LC_ALL, "ru_RU.CP1251");
 }
 
-void writeToConsole(std::string_view cp1251Text)
+bool writeToConsole(std::string_view cp1251Text)
 {
     const ConsoleConversion& conversion = consoleConversion();
-    if (conversion.asIs) {
-        std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout);
-    } else if (conversion.converter != kNoConverter) {
-        writeConverted(conversion.converter, cp1251Text);
-    } else {
-        // A C library without converters (a static build, a system without
-        // its gconv modules): UTF-8 from the program's own table, the likeliest
-        // set of a terminal that is not Windows-1251.
-        const std::string utf8 = utf8FromCp1251(cp1251Text);
-        std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    }
-    std::fflush(stdout);
+    if (conversion.asIs) return writeAll(cp1251Text);
+    if (conversion.converter != kNoConverter) return writeAll(converted(conversion.converter, cp1251Text));
+    // A C library without converters (a static build, a system without its
+    // gconv modules): UTF-8 from the program's own table, the likeliest set
+    // of a terminal that is not Windows-1251.
+    return writeAll(utf8FromCp1251(cp1251Text));
 }
 
 void writeWorkingFolderToConsole()
@@ -191,8 +196,7 @@ void writeWorkingFolderToConsole()
     for (char& c : path) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // nothing steers the terminal
     }
-    std::fwrite(path.data(), 1, path.size(), stdout);
-    std::fflush(stdout);
+    writeAll(path);
 }
 
 long long steadyMilliseconds()

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "platform/console_device.h"
 #include "platform/data_file_lookup.h"
+#include "platform/interruption.h"
 
 namespace {
 
@@ -26,18 +27,33 @@ HANDLE consoleOutput()
     return output;
 }
 
+// Set once a closing request has made the console lose a text: nobody reads,
+// and every later text would wait as long.
+bool consoleGivenUp = false;
+
 // Writes UTF-16 text to a console window. The console shows it whatever its
-// code page: 866, 1251 or 65001.
-void writeWide(HANDLE console, std::wstring_view text)
+// code page: 866, 1251 or 65001. A write that a request cancelled (the
+// handler's CancelSynchronousIo, meant for out.txt, can meet it) goes on with
+// what is left, unless consoleWriteToBeGivenUp says otherwise. Returns
+// whether all of it went out.
+bool writeWide(HANDLE console, std::wstring_view text)
 {
-    const wchar_t* next = text.data();
-    auto left = static_cast<DWORD>(text.size());
-    while (left > 0) {
+    long long blockedSince = -1;
+    while (!text.empty() && !consoleGivenUp) {
         DWORD written = 0;
-        if (!WriteConsoleW(console, next, left, &written, nullptr) || written == 0) return;
-        next += written;
-        left -= written;
+        const bool done = WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        text.remove_prefix(written);
+        if (written > 0) blockedSince = -1;
+        if (done) {
+            if (written == 0) return false;
+            continue;
+        }
+        if (GetLastError() != ERROR_OPERATION_ABORTED) return false;
+        const long long now = steadyMilliseconds();
+        if (blockedSince < 0) blockedSince = now;
+        consoleGivenUp = consoleWriteToBeGivenUp(blockedSince, now);
     }
+    return text.empty();
 }
 
 // cmd.exe from the system folder, named in full: the interpreter is not looked
@@ -77,7 +93,7 @@ void waitWithoutInterpreter(HANDLE input, bool inputIsConsole)
 
 void selectRussianLocale() { std::setlocale(LC_ALL, "Russian"); }
 
-void writeToConsole(std::string_view cp1251Text)
+bool writeToConsole(std::string_view cp1251Text)
 {
     if (const HANDLE console = consoleOutput()) {
         const int length = static_cast<int>(cp1251Text.size());
@@ -86,12 +102,13 @@ void writeToConsole(std::string_view cp1251Text)
         wide.resize(static_cast<std::size_t>(converted > 0 ? converted : 0));
         // Anything still in the C library's buffer goes first, in order.
         std::fflush(stdout);
-        writeWide(console, wide);
-        return;
+        return writeWide(console, wide);
     }
     // Redirected: the Windows-1251 bytes themselves, line ends in text mode.
-    std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout);
-    std::fflush(stdout);
+    // Only a closing request may cancel these, once telling the outcome has
+    // taken a second: nobody reads then.
+    const bool written = std::fwrite(cp1251Text.data(), 1, cp1251Text.size(), stdout) == cp1251Text.size();
+    return std::fflush(stdout) == 0 && written;
 }
 
 void writeWorkingFolderToConsole()

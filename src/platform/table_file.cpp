@@ -6,7 +6,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,9 +71,8 @@ unsigned long systemError() { return static_cast<unsigned long>(errno); }
 
 bool openEmpty(TableFile& file, const char* path)
 {
-    // Past a file size limit (ulimit -f) the write is to fail with EFBIG,
-    // told as a full disk, instead of the signal ending the program mid-row.
-    signal(SIGXFSZ, SIG_IGN);
+    // Past a file size limit (ulimit -f) the write fails with EFBIG, told as
+    // a full disk (SIGXFSZ is ignored: letFailedWritesFail).
     file.descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return file.descriptor >= 0;
 }
