@@ -267,22 +267,24 @@ int main()
     say(kEnterData);
 
     // A failed read leaves its preset, and every later read then fails too.
+    // Each question reads its answer, whatever the answers before it gave.
     SweepParameters parameters;
     say(kAskStart);
     parameters.start = 0;
-    bool answersWhole = readAnswer(parameters.start);
+    const bool startWhole = readAnswer(parameters.start);
 
     say(kAskEnd);
     parameters.end = 0;
-    answersWhole = readAnswer(parameters.end) && answersWhole;
+    const bool endWhole = readAnswer(parameters.end);
     if (!(parameters.start < parameters.end)) {
-        if (!answersWhole) warnRefusedAnswers(parameters, false);
+        if (!(startWhole && endWhole)) warnRefusedAnswers(parameters, false);
         return finish(kStartNotBelowEnd);
     }
 
     say(kAskStep);
     parameters.step = 1.0f;
-    answersWhole = readAnswer(parameters.step) && answersWhole;
+    const bool stepWhole = readAnswer(parameters.step);
+    const bool answersWhole = startWhole && endWhole && stepWhole;
     if (!(parameters.step > 0)) {
         if (!answersWhole) warnRefusedAnswers(parameters, true);
         return finish(kStepNotPositive);

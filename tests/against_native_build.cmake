@@ -7,18 +7,13 @@ set(FUELSWEEP_HOST_END_TO_END_TESTS "" CACHE FILEPATH
 set(FUELSWEEP_NATIVE_PROGRAM "" CACHE FILEPATH
     "fuelsweep of a native x86-64 Linux build of this source, whose tables this build's must equal")
 
-# The end-to-end suite in two shards, one for each core, leaving out the
-# tests that the gtest filter `left_out` names (empty: none).
-function(add_host_end_to_end_tests name left_out)
+# The end-to-end suite in two shards, one for each core.
+function(add_host_end_to_end_tests name)
   if(NOT FUELSWEEP_HOST_END_TO_END_TESTS)
     return()
   endif()
-  set(filter "")
-  if(left_out)
-    set(filter --gtest_filter=-${left_out})
-  endif()
   foreach(shard 0 1)
-    add_test(NAME ${name}_${shard} COMMAND ${FUELSWEEP_HOST_END_TO_END_TESTS} ${filter})
+    add_test(NAME ${name}_${shard} COMMAND ${FUELSWEEP_HOST_END_TO_END_TESTS})
     set_tests_properties(${name}_${shard} PROPERTIES
       ENVIRONMENT "FUELSWEEP_PROGRAM=$<TARGET_FILE:fuelsweep>;FUELSWEEP_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR};GTEST_TOTAL_SHARDS=2;GTEST_SHARD_INDEX=${shard}"
       TIMEOUT 1200)

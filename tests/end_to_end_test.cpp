@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "program_texts.h"
 #include "utf16_text.h"
 
 namespace {
@@ -37,133 +38,12 @@ using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::WorkFolder;
 
-// ---------------------------------------------------------------------------
-// The console texts, as the operator reads them in a UTF-8 terminal.
-
-const std::string kBanner =
-    "+++++++ +++++++ +++++++ +++++++\n"
-    "+  разработчик: Quenbrik Lab. +\n"
-    "+  сайт: quenbrik.example     +\n"
-    "+++++++ +++++++ +++++++ +++++++\n\n";
-const std::string kEnterData = "введите необходимые данные \n";
-const std::string kAskStart = "ЦЕЛОЕ число с котороого начать перебор: ";
-const std::string kAskEnd = "ЦЕЛОЕ число, до которого продолжать перебор: ";
-const std::string kStartNotBelowEnd = "начальное число не может быть больше либо равным конечному";
-const std::string kAskStep = "шаг перебора (разделитель дробной части - ТОЧКА а не запятая!): ";
-const std::string kStepNotPositive = "шаг перебора не может быть меньше либо равным нулю";
-const std::string kReadingStarted = "начала чтение входного файла...";
-const std::string kDataFileMissing = "\nНЕ НАЙДЕН ФАЙЛ ДАННЫХ О ЗАПРАВКАХ in.txt! Аварийно завершаюсь.";
-const std::string kReadingFinished = "\nчтение входного файла закончила";
-const std::string kSweepFinished = "\nподсчёт завершила без видимых проблем\n";
-// The wait for a key: its prompt, and the line end once the key has come.
-const std::string kPause = "Для продолжения нажмите любую клавишу . . . \n";
-
-// The transcripts of the ways a run can go. The prompt of the wait starts a
-// line of its own after the refusals, whose texts end without a line end.
-const std::string kTwoQuestions = kBanner + kEnterData + kAskStart + kAskEnd;
-const std::string kRangeRefused = kTwoQuestions + kStartNotBelowEnd + "\n" + kPause;
-const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + "\n" + kPause;
-
-// The refusals after answers that were not read whole: the warning names the
-// integers taken, "S, конец E", and the step.
-std::string rangeRefusedWarned(const std::string& range)
-{
-    return kTwoQuestions + "\nвнимание: ответы прочитаны не полностью: начало перебора " + range + "\n" +
-           kStartNotBelowEnd + "\n" + kPause;
-}
-std::string stepRefusedWarned(const std::string& range, const std::string& step)
-{
-    return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью: начало перебора " + range + ", шаг " +
-           step + "\n" + kStepNotPositive + "\n" + kPause;
-}
-const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReadingStarted + kReadingFinished;
-
-// The answer after a whole table: the row closest to zero, the correction
-// that gives a mean of zero, and a warning when Excel cannot open every row.
-std::string closestRow(const std::string& correction, const std::string& mean)
-{
-    return "средняя разность ближе всего к нулю при поправке " + correction + ": " + mean + "\n";
-}
-// The zero line is followed by each refuelling's own correction, "c1; ...; c5".
-std::string onTheirOwn(const std::string& corrections)
-{
-    return "поправка для каждой заправки в отдельности: " + corrections + "\n";
-}
-std::string zeroAt(const std::string& correction, const std::string& ownCorrections)
-{
-    return "средняя разность равна нулю при поправке " + correction + "\n" + onTheirOwn(ownCorrections);
-}
-std::string zeroOutside(const std::string& correction, const std::string& ownCorrections)
-{
-    return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n" +
-           onTheirOwn(ownCorrections);
-}
-// Five refuellings that each need the same correction.
-std::string fiveTimes(const std::string& correction)
-{
-    return correction + "; " + correction + "; " + correction + "; " + correction + "; " + correction;
-}
-// The last line of the answer after warnings about in.txt.
-const std::string kAnswerAfterWarnings =
-    "внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n";
-const std::string kZeroIndependent = "средняя разность от поправки не зависит\n";
-
-// The warnings about in.txt after the reading.
-std::string readAs(int line, const std::string& text, const std::string& value)
-{
-    return "\nвнимание: строка " + std::to_string(line) + " файла in.txt «" + text + "» прочитана как " + value;
-}
-const std::string kUseComma = " (в in.txt дробную часть отделяют запятой)";
-const std::string kMoreThanTenLines =
-    "\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны";
-std::string blankLine(int line)
-{
-    return "\nвнимание: строка " + std::to_string(line) + " файла in.txt пустая, прочитана как 0";
-}
-// A refuelling whose own correction stands more than a point apart from the
-// others' median.
-std::string standsApart(int refuelling, const std::string& own, const std::string& othersLow,
-                        const std::string& othersHigh)
-{
-    return "\nвнимание: заправка " + std::to_string(refuelling) +
-           " не похожа на остальные: для неё одной поправка была бы " + own + ", для остальных — от " + othersLow +
-           " до " + othersHigh + ". Проверьте строки " + std::to_string(refuelling) + " и " +
-           std::to_string(refuelling + 5) + " файла in.txt";
-}
-std::string fewerLines(int count)
-{
-    return "\nвнимание: в файле in.txt строк меньше десяти (" + std::to_string(count) +
-           "), недостающие значения взяты равными 0";
-}
-
-// A run that swept to the end of its range, with these warnings about in.txt
-// and this answer; after warnings, the answer says it rests on them.
-std::string sweptToTheEnd(const std::string& answer, const std::string& warnings = "")
-{
-    const std::string afterWarnings = warnings.empty() || answer.empty() ? "" : kAnswerAfterWarnings;
-    return kUpToTheSweep + warnings + kSweepFinished + answer + afterWarnings + kPause;
-}
-
-// The same after the console input failed: a line before text 11 names the
-// sweep taken, "от S до E с шагом STEP".
-std::string sweptToTheEndWarned(const std::string& sweep, const std::string& answer)
-{
-    return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + sweep + "\n" +
-           kReadingStarted + kReadingFinished + kSweepFinished + answer + kPause;
-}
+using namespace texts;
 
 // ---------------------------------------------------------------------------
 // Refuelling data and the tables they give.
 
-// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9, with the
-// decimal comma. Per correction x the mean difference is 0.3 - 1.485 x; the
-// texts show the single-precision results cut after four digits.
-const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
-const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
-// The mean is zero where the raw values, corrected, sum to the references:
-// 150 = 148.5 (1 + x / 100) with the raw values in single precision summed in
-// double, x = 1.0101022...
-const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAt("1,0101", fiveTimes("1,0101"));
+// kFuelData (program_texts.h) swept from 0 to 2 by 1, told in full.
 const std::string kSweptFuelZeroToTwo = sweptToTheEnd(kFuelAnswerZeroToTwo);
 
 // References 5 10 20 40 80, raw values 160 320 640 1280 2560: every value a
@@ -177,21 +57,6 @@ const std::string kPowersAnswers = "-100\n0\n100\n";
 const std::string kPowersRows = "-100,0000\t31,0000\n0,0000\t-961,0000\n";
 // Zero at (155 - 4960) * 100 / 4960 = -96.875.
 const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-96,8750", fiveTimes("-96,8750"));
-
-// examples/in.txt, the sample shipped with the program. Each refuelling on its
-// own would need 0,87 %; together the zero is at 0,870266..., 0,8703.
-const std::string kSampleData = "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n";
-const std::string kSampleOnTheirOwn = "0,8705; 0,8708; 0,8698; 0,8691; 0,8711";
-
-std::string withCrLf(const std::string& text)
-{
-    std::string converted;
-    for (char c : text) {
-        if (c == '\n') converted += '\r';
-        converted += c;
-    }
-    return converted;
-}
 
 const std::u16string kPowersData16 = u"5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
 
@@ -1193,17 +1058,9 @@ TEST(StandardOutputGone, LeavesTheTableAndTheStatusAsTheyAre)
 // out.txt that cannot be written: the reason in Russian with what to do,
 // status 1, and only whole rows in out.txt.
 
-const std::string kCannotCreate = kUpToTheSweep + "\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ";
-const std::string kWriteFailed = kUpToTheSweep + "\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ";
-const std::string kEmergencyEnd = ". Аварийно завершаюсь.\n" + kPause;
-const std::string kDiskFull = "на диске не хватает места. Освободите место и запустите программу снова";
-const std::string kNotWritable =
-    "в эту папку нельзя записывать (нет права на запись, или папка, диск либо сам файл только для чтения). "
-    "Запустите программу из папки, в которую можно записывать";
-const std::string kFolderInTheWay =
-    "в папке есть папка с именем out.txt. Переименуйте или удалите её и запустите программу снова";
-
-std::string rowsKept(std::size_t rows) { return ". Таблица неполная, в ней целых строк: " + std::to_string(rows); }
+const std::string kCannotCreate = kUpToTheSweep + kCannotCreateTable;
+const std::string kWriteFailed = kUpToTheSweep + kTableWriteFailed;
+const std::string kEmergencyEndAndWait = kEmergencyEnd + kPause;
 
 // A small tmpfs mounted on a working folder, taken away with it: a disk that
 // fills up, or one that is read-only. Mounting needs root and a system that
@@ -1243,7 +1100,7 @@ TEST(OutTxtCannotBeCreated, AFolderNamedOutTxtIsReportedWithStatusOne)
 
     expectEnded(result, 1);
     // Windows says "access denied" for a folder: the program looks at the name.
-    EXPECT_EQ(result.console, kCannotCreate + kFolderInTheWay + kEmergencyEnd);
+    EXPECT_EQ(result.console, kCannotCreate + kFolderInTheWay + kEmergencyEndAndWait);
     EXPECT_TRUE(folder.isFolder("out.txt"));
 }
 
@@ -1268,7 +1125,7 @@ TEST(OutTxtCannotBeCreated, AFolderWithoutWritingKeepsTheEarlierTable)
     if (!disk) ::chmod(folder.path().c_str(), 0755);
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kCannotCreate + kNotWritable + kEmergencyEnd);
+    EXPECT_EQ(result.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 }
 
@@ -1298,7 +1155,7 @@ TEST(OutTxtWriteFails, AFullDiskKeepsTheWholeRowsAndEndsWithStatusOne)
     const std::size_t rows = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n'));
     EXPECT_GT(rows, 1000u);
     EXPECT_TRUE(kept.ends_with('\n') && wholeTable.starts_with(kept)) << kept.size() << " bytes kept";
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEnd);
+    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEndAndWait);
 }
 
 // Windows only: where cmd.exe cannot be started for the wait (a system that
@@ -1329,6 +1186,7 @@ TEST(WaitWithoutTheInterpreter, ShowsThePromptItselfAndWaits)
 
 TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     // References 31 and raw values 100 each: the row for x is
     // "x,0000\t-(69 + x),0000", as (155 - 5 (100 + x))/5 = -69 - x.
     const std::string data = "31\n31\n31\n31\n31\n100\n100\n100\n100\n100\n";
@@ -1364,12 +1222,13 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
 
     expectEnded(result, 1);
     // A file size limit is told as a full disk: the remedy is the same.
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEnd);
+    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readTable(), firstRows);
 }
 
 TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     // The folder can be written, out.txt cannot: its own permission is the
     // cause, not the folder. Run without root's rights, which ignore it.
     if (const std::optional<std::string> why = e2e::whyNoRunWithoutRoot()) GTEST_SKIP() << *why;
@@ -1386,10 +1245,7 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kCannotCreate +
-                                  "файл out.txt только для чтения. Снимите у него атрибут «Только чтение» в "
-                                  "свойствах файла или удалите его и запустите программу снова" +
-                                  kEmergencyEnd);
+    EXPECT_EQ(result.console, kCannotCreate + kReadOnlyFile + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 
     // The same file in a folder that cannot be written: the folder is named.
@@ -1397,12 +1253,13 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     const RunResult inLockedFolder = e2e::runProgram(folder, options);
     ::chmod(folder.path().c_str(), 0755);
     expectEnded(inLockedFolder, 1);
-    EXPECT_EQ(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEnd);
+    EXPECT_EQ(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 }
 
 TEST(InTxtOnLinux, AnUnreadableFileIsNamedWithTheSystemsReason)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     // Run without root's rights, which read any file.
     if (const std::optional<std::string> why = e2e::whyNoRunWithoutRoot()) GTEST_SKIP() << *why;
     WorkFolder folder;
@@ -1453,6 +1310,7 @@ private:
 
 TEST(OutTxtOnLinux, ARunWithoutRootStartsAProgramAndLibraryThatOnlyRootCanReach)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     // The program and the library it preloads lie in a folder that only root
     // may enter, as a build in a clone inside a 0700 folder does. The run is
     // nobody's all the same (out.txt is theirs), and the library is loaded:
@@ -1502,6 +1360,7 @@ TEST(ProgramRunner, AWindowsProgramWithoutAnEmulatorStopsTheTestSayingWhatToSet)
 
 TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     // Writes to /dev/full fail with "no space left on device".
     WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
@@ -1510,11 +1369,12 @@ TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)
     const RunResult result = run(folder, "0\n2\n1\n");
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(0) + kEmergencyEnd);
+    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(0) + kEmergencyEndAndWait);
 }
 
 TEST(OutTxtOnLinux, AnyOtherCauseInTheSystemsWordsWithItsCode)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     // out.txt a link to itself: too many levels of links (ELOOP), a cause
     // the program has no words of its own for.
     WorkFolder folder;
@@ -1525,11 +1385,12 @@ TEST(OutTxtOnLinux, AnyOtherCauseInTheSystemsWordsWithItsCode)
 
     expectEnded(result, 1);
     expectTranscriptWithReason(result.console, kCannotCreate, ELOOP,
-                               " (код ошибки " + std::to_string(ELOOP) + ")" + kEmergencyEnd);
+                               " (код ошибки " + std::to_string(ELOOP) + ")" + kEmergencyEndAndWait);
 }
 
 TEST(InterruptedOnLinux, AFailedCloseAfterCtrlCIsTheWriteFailureItIs)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     // Ctrl+C before the second row's write ends the sweep after it; then the
     // close of out.txt fails (a preloaded library makes it, see
     // signal_at_moment.cpp): rows the system still held may be lost.
@@ -1548,7 +1409,7 @@ TEST(InterruptedOnLinux, AFailedCloseAfterCtrlCIsTheWriteFailureItIs)
     // The failure, not the signal: status 1, and the wait after Ctrl+C.
     expectEnded(result, 1);
     expectTranscriptWithReason(result.console, kWriteFailed, EIO,
-                               " (код ошибки " + std::to_string(EIO) + ")" + rowsKept(2) + kEmergencyEnd);
+                               " (код ошибки " + std::to_string(EIO) + ")" + rowsKept(2) + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readTable(), "0,0000\t0,3000\n1,0000\t0,003000\n");
 }
 
@@ -1575,6 +1436,7 @@ class ConsoleCharset : public testing::TestWithParam<CharsetCase> {};
 
 TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     const CharsetCase& c = GetParam();
     WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "program_runner.h"
+#include "program_texts.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::WorkFolder;
 
-// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9.
-const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
-const std::string kSweepFinished = "\nподсчёт завершила без видимых проблем\n";
-const std::string kPause = "Для продолжения нажмите любую клавишу . . . \n";
+using namespace texts;
 
 // The run told of a whole table: its closing text, then the answer, then the wait.
 bool toldOfAWholeTable(const std::string& console)
@@ -94,6 +92,7 @@ std::mt19937 seededGenerator()
 
 TEST(Faults, OutTxtAFolderTouchesNoFile)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     folder.makeFolder("out.txt");
@@ -111,6 +110,7 @@ TEST(Faults, OutTxtAFolderTouchesNoFile)
 
 TEST(Faults, DiskFullAtAnyRowKeepsTheWholeRowsBeforeIt)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     const std::string answers = "-50\n50\n0.25\n";  // 401 rows of various lengths
     const std::string table = wholeTable(kFuelData, answers);
     ASSERT_EQ(countRows(table), 401u);
@@ -146,6 +146,7 @@ TEST(Faults, DiskFullAtAnyRowKeepsTheWholeRowsBeforeIt)
 
 TEST(Faults, KilledAtAnyMomentLeavesWholeRowsOfTheFullTableAndAtMostOneCutAtAPage)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     // About 50,000 rows: the sweep takes most of the run's time.
     const std::string answers = "0\n500\n0.01\n";
     std::chrono::milliseconds duration{};
@@ -198,6 +199,7 @@ TEST(Faults, KilledAtAnyMomentLeavesWholeRowsOfTheFullTableAndAtMostOneCutAtAPag
 
 TEST(Faults, PeakMemoryDoesNotGrowWithTheRows)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     struct Sweep {
         std::string answers;
         std::size_t minimumRows;

@@ -1,5 +1,7 @@
 #include "program_runner.h"
 
+#include "program_texts.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <iconv.h>
@@ -91,6 +93,15 @@ std::vector<std::string> programCommand()
     }
     command.push_back(programPath());
     return command;
+}
+
+std::optional<std::string> whyNotHere(Needs need)
+{
+    if (programIsForWindows()) return "a test of the Linux program; the Windows program runs under Wine here";
+    if (need == Needs::nativeRun && emulator() != nullptr) {
+        return std::string("a test of the program run natively; here it runs under ") + emulator();
+    }
+    return std::nullopt;
 }
 
 WorkFolder::WorkFolder(const std::string& nameEnd)
@@ -461,7 +472,7 @@ std::string likeLinuxConsole(std::string text)
     if (waited) text.resize(text.size() - pause.size());
 
     std::string converted = windows1251ToUtf8(withoutCarriageReturns(text));
-    if (waited) converted += "Для продолжения нажмите любую клавишу . . . \n";
+    if (waited) converted += texts::kPause;
     return converted;
 }
 

@@ -29,6 +29,25 @@ bool programIsForWindows();
 // The command that starts the program: the emulator, if any, and its path.
 std::vector<std::string> programCommand();
 
+// What a test needs of the way the program runs here. The end-to-end suite
+// runs on the Linux build, and on the Windows program under Wine and the
+// cross-built programs under qemu; a test that needs more skips there,
+// saying why (SKIP_UNLESS_PROGRAM_RUNS below).
+enum class Needs {
+    linuxProgram,  // a Linux program (native or under qemu): its terminal, signals, resource limits and users
+    nativeRun,     // a Linux program run without an emulator: a preloaded library reaches it, and its sweep, not an
+                   // emulator's start, fills the time of a run
+};
+
+// Nothing when the program runs here as the test needs; otherwise why not.
+std::optional<std::string> whyNotHere(Needs need);
+
+// The first line of a test that needs more than any program gives.
+#define SKIP_UNLESS_PROGRAM_RUNS(need)                                                 \
+    if (const std::optional<std::string> whyNot = e2e::whyNotHere(e2e::Needs::need)) { \
+        GTEST_SKIP() << *whyNot;                                                       \
+    }
+
 // A fresh, empty folder under the system's temporary folder, removed with
 // everything in it when the object goes.
 class WorkFolder {

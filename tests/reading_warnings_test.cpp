@@ -6,33 +6,31 @@
 #include <string>
 
 #include "cp1251_text.h"
+#include "program_texts.h"
 #include "refuel_data.h"
 
 namespace {
 
-// The warnings for this in.txt.
+using namespace texts;
+
+// The warnings for this in.txt, in UTF-8 as the tests' texts are.
 std::string warningsFor(const std::string& content)
 {
     std::istringstream in(content);
     RefuelTable table;
     ReadingNotes notes;
     EXPECT_TRUE(readRefuelValues(in, table, notes));
-    return readingWarnings(notes);
+    return utf8FromCp1251(readingWarnings(notes));
 }
 
 TEST(ReadingWarnings, TellTheOperatorHowEachLineWasRead)
 {
-    constexpr auto expected = cp1251(
-        u8"\nвнимание: строка 1 файла in.txt «412.50» прочитана как 412 (в in.txt дробную часть отделяют запятой)"
-        u8"\nвнимание: строка 2 файла in.txt пустая, прочитана как 0"
-        u8"\nвнимание: строка 3 файла in.txt «литров нет» прочитана как 0"
-        u8"\nвнимание: строка 4 файла in.txt «1e39» прочитана как inf"
-        u8"\nвнимание: строка 5 файла in.txt «0,5\t0,25» прочитана как 0,5"
-        u8"\nвнимание: в файле in.txt строк меньше десяти (5), недостающие значения взяты равными 0");
+    const std::string expected = readAs(1, "412.50", "412") + kUseComma + blankLine(2) + readAs(3, "литров нет", "0") +
+                                 readAs(4, "1e39", "inf") + readAs(5, "0,5\t0,25", "0,5") + fewerLines(5);
     // The third line as a Windows editor saves it: Windows-1251 bytes.
     const std::string content =
         std::string("412.50\n\n") + std::string(cp1251(u8"литров нет").view()) + "\n1e39\n0,5\t0,25\n";
-    EXPECT_EQ(warningsFor(content), expected.view());
+    EXPECT_EQ(warningsFor(content), expected);
 }
 
 TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
@@ -57,36 +55,31 @@ TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
     };
     for (const ValueCase& c : cases) {
         const std::string warnings = warningsFor(c.line + "\n1\n1\n1\n1\n1\n1\n1\n1\n1\n");
-        const std::string readAs(cp1251(u8"» прочитана как ").view());
-        EXPECT_TRUE(warnings.ends_with(readAs + c.shown)) << c.name << ": " << warnings;
+        EXPECT_TRUE(warnings.ends_with("» прочитана как " + c.shown)) << c.name << ": " << warnings;
     }
 }
 
 TEST(ReadingWarnings, APointBeforeTheCommaIsAThousandsSeparator)
 {
-    constexpr auto expected = cp1251(
-        u8"\nвнимание: строка 1 файла in.txt «1.000,5» прочитана как 1 (в in.txt числа пишут без разделителя тысяч, "
-        u8"дробную часть отделяют запятой)"
-        u8"\nвнимание: строка 2 файла in.txt «2.500,75» прочитана как 2 (в in.txt числа пишут без разделителя тысяч, "
-        u8"дробную часть отделяют запятой)"
-        u8"\nвнимание: строка 3 файла in.txt «412.50» прочитана как 412 (в in.txt дробную часть отделяют запятой)");
-    EXPECT_EQ(warningsFor("1.000,5\n2.500,75\n412.50\n1\n1\n1\n1\n1\n1\n1\n"), expected.view());
+    const std::string noThousands = " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)";
+    EXPECT_EQ(warningsFor("1.000,5\n2.500,75\n412.50\n1\n1\n1\n1\n1\n1\n1\n"),
+              readAs(1, "1.000,5", "1") + noThousands + readAs(2, "2.500,75", "2") + noThousands +
+                  readAs(3, "412.50", "412") + kUseComma);
 }
 
 TEST(ReadingWarnings, TextAfterTheTenthLineIsNamedWhereTheShortFileWouldBe)
 {
-    constexpr auto expected = cp1251(
-        u8"\nвнимание: строка 2 файла in.txt пустая, прочитана как 0"
-        u8"\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны");
-    EXPECT_EQ(warningsFor("1\n\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"), expected.view());
+    EXPECT_EQ(warningsFor("1\n\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"), blankLine(2) + kMoreThanTenLines);
     // Blank lines after the tenth say nothing.
     EXPECT_EQ(warningsFor("1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n\r\n \n"), "");
 }
 
 TEST(ReadingWarnings, NothingForACleanFile)
 {
-    EXPECT_EQ(warningsFor("50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n"), "");
-    EXPECT_EQ(warningsFor("50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9"), "");
+    EXPECT_EQ(warningsFor(kFuelData), "");
+    std::string withoutTheLastLineEnd = withCrLf(kFuelData);
+    withoutTheLastLineEnd.resize(withoutTheLastLineEnd.size() - 2);
+    EXPECT_EQ(warningsFor(withoutTheLastLineEnd), "");
 }
 
 TEST(ReadingWarnings, ShowTheLineSafelyAndShort)

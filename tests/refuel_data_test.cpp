@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "program_texts.h"
 #include "scratch_folder.h"
 #include "utf16_text.h"
 
@@ -38,7 +39,7 @@ struct FileCase {
     Values expected;
 };
 
-const std::string kTenLines = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
+const std::string kTenLines = texts::kFuelData;
 const Values kTenValues = {50, 40, 30, 20, 10, 49.5f, 39.6f, 29.7f, 19.8f, 9.9f};
 
 TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
@@ -46,7 +47,7 @@ TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
     const FileCase cases[] = {
         {"ten lines", kTenLines, kTenValues},
         {"no line end after the tenth", kTenLines.substr(0, kTenLines.size() - 1), kTenValues},
-        {"CR LF line ends", "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n", kTenValues},
+        {"CR LF line ends", texts::withCrLf(kTenLines), kTenValues},
         {"lines after the tenth", kTenLines + "77\n88\n", kTenValues},
         {"signs, blanks, exponents and trailing words",
          "  -1,5\n+2e1\n3,25E-1 litres\n\t4\n5 ,5\n6\n7\n8\n9\n10\n",

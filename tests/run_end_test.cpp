@@ -20,6 +20,7 @@
 #include <string>
 
 #include "program_runner.h"
+#include "program_texts.h"
 
 #ifndef FUELSWEEP_SIGNAL_LIBRARY
 #error "FUELSWEEP_SIGNAL_LIBRARY must name the library that raises signals at moments of out.txt's life"
@@ -31,22 +32,9 @@ using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::WorkFolder;
 
-const std::string kTwoQuestions =
-    "+++++++ +++++++ +++++++ +++++++\n"
-    "+  разработчик: Quenbrik Lab. +\n"
-    "+  сайт: quenbrik.example     +\n"
-    "+++++++ +++++++ +++++++ +++++++\n\n"
-    "введите необходимые данные \n"
-    "ЦЕЛОЕ число с котороого начать перебор: "
-    "ЦЕЛОЕ число, до которого продолжать перебор: ";
-const std::string kAskStep = "шаг перебора (разделитель дробной части - ТОЧКА а не запятая!): ";
-const std::string kReading = "начала чтение входного файла...\nчтение входного файла закончила";
-const std::string kSweepFinished = "\nподсчёт завершила без видимых проблем\n";
-const std::string kPause = "Для продолжения нажмите любую клавишу . . . \n";
-const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReading;
+using namespace texts;
 
-// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9.
-const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
+const std::string kReading = kReadingStarted + kReadingFinished;
 
 RunResult run(const WorkFolder& folder, const std::string& answers)
 {
@@ -182,6 +170,7 @@ struct SignalCase {
 
 TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     // 200,000 rows: the sweep takes most of the run's time.
     const std::string answers = "0\n1000\n0.005\n";
     std::string table;
@@ -244,8 +233,8 @@ TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
             EXPECT_TRUE((kept->empty() || kept->back() == '\n') && table.compare(0, kept->size(), *kept) == 0)
                 << kept->size() << " bytes kept, not whole rows of the table";
             EXPECT_LT(kept->size(), table.size());
-            EXPECT_EQ(result.console, kUpToTheSweep + "\nподсчёт прервала. Таблица неполная, в ней целых строк: " +
-                                          std::to_string(countRows(*kept)) + ".\n" + (c.waits ? kPause : ""));
+            EXPECT_EQ(result.console, kUpToTheSweep + interruptedWith(static_cast<long long>(countRows(*kept))) +
+                                          (c.waits ? kPause : ""));
         }
         std::printf("%s: %d of %d runs interrupted mid-sweep\n", c.name, interrupted, kRunsPerSignal);
         EXPECT_GE(interrupted, kRunsPerSignal / 4) << "too few signals fell inside the sweep to say anything";
@@ -256,14 +245,6 @@ TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
 // Linux only: a request at each moment of out.txt's life, made exact by a
 // preloaded library (signal_at_moment.cpp) that raises the signal right
 // before the program's own call.
-
-const std::string kInterrupted = "\nподсчёт прервала. Таблица неполная, в ней целых строк: ";
-// Swept from 0 to 2 by 1: three rows, and the answer after them.
-const std::string kFuelRows = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
-const std::string kFuelAnswer =
-    "средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
-    "средняя разность равна нулю при поправке 1,0101\n"
-    "поправка для каждой заправки в отдельности: 1,0101; 1,0101; 1,0101; 1,0101; 1,0101\n";
 
 RunOptions withSignalAt(const std::string& moment, const std::string& signals)
 {
@@ -291,6 +272,7 @@ struct RequestCase {
 
 TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRightStatus)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     const MomentCase moments[] = {
         {"create", 0},
         {"row:1", 1},
@@ -317,27 +299,22 @@ TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRigh
             const std::optional<std::string> table = folder.readTable();
             if (moment.rowsKept < 0) {
                 expectEnded(result, 0);
-                EXPECT_EQ(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswer + wait);
-                EXPECT_EQ(table, kFuelRows);
+                EXPECT_EQ(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + wait);
+                EXPECT_EQ(table, kFuelRowsZeroToTwo);
                 continue;
             }
             expectEnded(result, 1);
-            EXPECT_EQ(result.console, kUpToTheSweep + kInterrupted + std::to_string(moment.rowsKept) + ".\n" + wait);
+            EXPECT_EQ(result.console, kUpToTheSweep + interruptedWith(moment.rowsKept) + wait);
             ASSERT_TRUE(table.has_value());
             EXPECT_EQ(countRows(*table), static_cast<std::size_t>(moment.rowsKept));
-            EXPECT_TRUE(kFuelRows.starts_with(*table)) << *table;
+            EXPECT_TRUE(kFuelRowsZeroToTwo.starts_with(*table)) << *table;
         }
     }
 }
 
-// The open of out.txt gave way: no table was written, and an earlier one is
-// as it was.
-const std::string kInterruptedWhileOpening =
-    "\nподсчёт прервала, пока открывался файл out.txt: таблица не записана, прежний out.txt (если он был) не "
-    "изменён.\n";
-
 TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     // A pipe that nobody reads blocks the open, as a hung network share
     // blocks it.
     WorkFolder folder;
@@ -363,6 +340,7 @@ TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
 // same, within a second.
 TEST(InterruptedOnLinux, ARequestJustBeforeABlockingCallIsNotLost)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     struct BlockedCase {
         const char* name;
         const char* moment;
@@ -371,7 +349,7 @@ TEST(InterruptedOnLinux, ARequestJustBeforeABlockingCallIsNotLost)
     };
     const BlockedCase cases[] = {
         {"open of a pipe nobody reads", "create", false, kInterruptedWhileOpening},
-        {"first row into a full pipe", "row:1", true, kInterrupted + "0.\n"},
+        {"first row into a full pipe", "row:1", true, interruptedWith(0)},
     };
     const RequestCase requests[] = {
         {"SIGINT", std::to_string(SIGINT), true},
@@ -412,6 +390,7 @@ TEST(InterruptedOnLinux, ARequestJustBeforeABlockingCallIsNotLost)
 // table is kept, byte for byte.
 TEST(InterruptedOnLinux, AnOpenThatGaveWayLeavesTheEarlierTable)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     const std::string earlier = "-1,0000\t0,5970\n";

@@ -8,18 +8,25 @@
 #include <string>
 
 #include "cp1251_text.h"
+#include "program_texts.h"
 
 namespace {
 
-// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9. The mean
-// difference is zero where the raw values corrected by x % sum to the
-// references: 150 = 148.5... * (1 + x / 100), x = 1.0101022... with the
-// single-precision raw values summed in double.
+using namespace texts;
+
+// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9 (kFuelData).
+// The mean difference is zero where the raw values corrected by x % sum to
+// the references: 150 = 148.5... * (1 + x / 100), x = 1.0101022... with the
+// single-precision raw values summed in double. Each of them alone needs
+// 1/0.99 - 1 = 1.0101...: every reference is 1/0.99 of its raw value.
 const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, {10, 9.9f}}};
-// Each of them alone needs 1/0.99 - 1 = 1.0101...: every reference is 1/0.99
-// of its raw value.
-#define kFuelOnTheirOwnUtf8 u8"поправка для каждой заправки в отдельности: 1,0101; 1,0101; 1,0101; 1,0101; 1,0101\n"
-const std::string kFuelOnTheirOwn(cp1251(kFuelOnTheirOwnUtf8).view());
+const std::string kFuelOnTheirOwn = fiveTimes("1,0101");
+
+// The answer in UTF-8, as the tests' texts are and a failure shows readably.
+std::string answer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtWarned)
+{
+    return utf8FromCp1251(sweepAnswer(outcome, table, typedEnd, inTxtWarned));
+}
 
 // A sweep whose rows ran from `first` to `last`.
 SweepOutcome finishedWith(float first, float last, long long rows, float closestCorrection, float closestMean)
@@ -55,37 +62,21 @@ TEST(SweepAnswer, NamesTheClosestRowAndTheZeroCorrection)
     };
     const AnswerCase cases[] = {
         {"zero inside the range", finishedWith(-2, 2, 5, 1, 0.003f),
-         std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
-                            u8"средняя разность равна нулю при поправке 1,0101\n" kFuelOnTheirOwnUtf8)
-                         .view())},
+         closestRow("1,0000", "0,003000") + zeroAt("1,0101", kFuelOnTheirOwn)},
         {"zero beyond the end", finishedWith(-3, -1, 5, -1, 0.597f),
-         std::string(
-             cp1251(
-                 u8"средняя разность ближе всего к нулю при поправке -1,0000: 0,5970\n"
-                 u8"средняя разность равна нулю при поправке 1,0101, вне перебранного диапазона\n" kFuelOnTheirOwnUtf8)
-                 .view())},
+         closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", kFuelOnTheirOwn)},
         {"zero below the start", finishedWith(2, 5, 4, 2, -0.2939f),
-         std::string(
-             cp1251(
-                 u8"средняя разность ближе всего к нулю при поправке 2,0000: -0,2939\n"
-                 u8"средняя разность равна нулю при поправке 1,0101, вне перебранного диапазона\n" kFuelOnTheirOwnUtf8)
-                 .view())},
+         closestRow("2,0000", "-0,2939") + zeroOutside("1,0101", kFuelOnTheirOwn)},
         {"just as many rows as Excel opens", finishedWith(-2, 2, 1'048'576, 1, 0.003f),
-         std::string(cp1251(u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
-                            u8"средняя разность равна нулю при поправке 1,0101\n" kFuelOnTheirOwnUtf8)
-                         .view())},
+         closestRow("1,0000", "0,003000") + zeroAt("1,0101", kFuelOnTheirOwn)},
         {"one row more than Excel opens", finishedWith(-2, 2, 1'048'577, 1, 0.003f),
-         std::string(
-             cp1251(
-                 u8"средняя разность ближе всего к нулю при поправке 1,0000: 0,003000\n"
-                 u8"средняя разность равна нулю при поправке "
-                 u8"1,0101\n" kFuelOnTheirOwnUtf8 u8"строк в таблице: 1048577, Excel откроет только первые 1048576\n")
-                 .view())},
+         closestRow("1,0000", "0,003000") + zeroAt("1,0101", kFuelOnTheirOwn) +
+             "строк в таблице: 1048577, Excel откроет только первые 1048576\n"},
     };
     for (const AnswerCase& c : cases) {
         // Each sweep reached the end it was given, its last row.
         const auto typedEnd = static_cast<std::int16_t>(c.outcome.lastCorrection);
-        EXPECT_EQ(sweepAnswer(c.outcome, kFuel, typedEnd, false), c.expected) << c.name;
+        EXPECT_EQ(answer(c.outcome, kFuel, typedEnd, false), c.expected) << c.name;
     }
 }
 
@@ -94,14 +85,13 @@ TEST(SweepAnswer, SaysLessWhenThereIsLessToSay)
     // Every mean NaN: no closest row. Raw values summing to zero: the mean
     // does not depend on the correction.
     const RefuelTable noRaw = {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}};
-    EXPECT_EQ(sweepAnswer(SweepOutcome{}, noRaw, 2, false),
-              std::string(cp1251(u8"средняя разность от поправки не зависит\n").view()));
+    EXPECT_EQ(answer(SweepOutcome{}, noRaw, 2, false), kZeroIndependent);
     // A zero correction beyond single precision: no line for it.
     const float huge = std::numeric_limits<float>::max();
     const RefuelTable tiny = {{{huge, 1e-30f}, {huge, 0}, {0, 0}, {0, 0}, {0, 0}}};
-    EXPECT_EQ(sweepAnswer(SweepOutcome{}, tiny, 2, false), "");
+    EXPECT_EQ(answer(SweepOutcome{}, tiny, 2, false), "");
     // Nor a warning about in.txt under an answer that is not there.
-    EXPECT_EQ(sweepAnswer(SweepOutcome{}, tiny, 2, true), "");
+    EXPECT_EQ(answer(SweepOutcome{}, tiny, 2, true), "");
 }
 
 // The range note names a zero that lies outside the rows of the table, as
@@ -109,8 +99,6 @@ TEST(SweepAnswer, SaysLessWhenThereIsLessToSay)
 TEST(SweepAnswer, JudgesTheZeroAgainstTheRowsWritten)
 {
     // The zero correction of the fuel data is 1.0101022..., shown as 1,0101.
-    constexpr auto kZero = cp1251(u8"средняя разность равна нулю при поправке 1,0101");
-    constexpr auto kOutside = cp1251(u8", вне перебранного диапазона");
     struct RangeCase {
         const char* name;
         float first;
@@ -131,10 +119,10 @@ TEST(SweepAnswer, JudgesTheZeroAgainstTheRowsWritten)
         {"a last row just below the zero's text", -1, 1.0100999f, true},
     };
     for (const RangeCase& c : cases) {
-        const std::string answer = sweepAnswer(finishedWith(c.first, c.last, 10, c.first, 1), kFuel, 1, false);
+        const std::string told = answer(finishedWith(c.first, c.last, 10, c.first, 1), kFuel, 1, false);
         const std::string expected =
-            std::string(kZero.view()) + (c.outside ? std::string(kOutside.view()) : std::string()) + "\n";
-        EXPECT_TRUE(answer.ends_with(expected + kFuelOnTheirOwn)) << c.name << ": " << answer;
+            c.outside ? zeroOutside("1,0101", kFuelOnTheirOwn) : zeroAt("1,0101", kFuelOnTheirOwn);
+        EXPECT_TRUE(told.ends_with(expected)) << c.name << ": " << told;
     }
 }
 
@@ -146,11 +134,10 @@ TEST(SweepAnswer, TellsAZeroThatTheStepsFellShortOf)
     // Every reference 1.0095 times its raw value: the zero is at 0,95 %.
     const RefuelTable table = {
         {{100.95f, 100.0f}, {50.475f, 50.0f}, {20.19f, 20.0f}, {10.095f, 10.0f}, {201.9f, 200.0f}}};
-    const std::string zero(cp1251(u8"средняя разность равна нулю при поправке 0,9500").view());
-    const std::string shortOfTheEnd(
-        cp1251(u8", после последней строки таблицы 0,9000: шаги не дошли до конца перебора 1, увеличьте его на 1")
-            .view());
-    const std::string outside(cp1251(u8", вне перебранного диапазона").view());
+    const std::string zero = "средняя разность равна нулю при поправке 0,9500";
+    const std::string shortOfTheEnd =
+        ", после последней строки таблицы 0,9000: шаги не дошли до конца перебора 1, увеличьте его на 1";
+    const std::string outside = ", вне перебранного диапазона";
     struct ShortCase {
         const char* name;
         SweepEnd end;
@@ -166,21 +153,18 @@ TEST(SweepAnswer, TellsAZeroThatTheStepsFellShortOf)
     for (const ShortCase& c : cases) {
         SweepOutcome outcome = finishedWith(-1, 0.90000004f, 20, 0.90000004f, 0.04f);
         outcome.end = c.end;
-        const std::string answer = sweepAnswer(outcome, table, c.typedEnd, false);
-        EXPECT_NE(answer.find(zero + c.note + "\n"), std::string::npos) << c.name;
+        const std::string told = answer(outcome, table, c.typedEnd, false);
+        EXPECT_NE(told.find(zero + c.note + "\n"), std::string::npos) << c.name << ": " << told;
     }
 }
 
 // After warnings about in.txt, the answer says that it rests on in.txt as read.
 TEST(SweepAnswer, EndsWithAWarningWhenInTxtDrewWarnings)
 {
-    const std::string warned(cp1251(u8"внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и "
-                                    u8"запустите программу снова\n")
-                                 .view());
     const SweepOutcome outcome = finishedWith(-2, 2, 5, 1, 0.003f);
-    const std::string clean = sweepAnswer(outcome, kFuel, 2, false);
-    EXPECT_EQ(sweepAnswer(outcome, kFuel, 2, true), clean + warned);
-    EXPECT_EQ(clean.find(warned), std::string::npos);
+    const std::string clean = answer(outcome, kFuel, 2, false);
+    EXPECT_EQ(answer(outcome, kFuel, 2, true), clean + kAnswerAfterWarnings);
+    EXPECT_EQ(clean.find(kAnswerAfterWarnings), std::string::npos);
 }
 
 }  // namespace

@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "program_runner.h"
+#include "program_texts.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-const std::string kPausePrompt = "Для продолжения нажмите любую клавишу . . . ";
+using namespace texts;
 
 // The program on the slave side of a new pseudo-terminal, as its controlling
 // terminal; the test types on the master side. `ignored` signals are ignored
@@ -182,10 +183,6 @@ void expectSameSettings(const termios& before, const termios& after)
     EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0) << "control characters differ";
 }
 
-// References 50 .. 10 and raw values 49,5 .. 9,9: swept from 0 to 2 by 1, the
-// mean differences are 0.3, 0.003 and -0.294 (cut after four digits).
-const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
-
 // The program has shown the pause prompt and waits: still running after a
 // while, with the terminal taking single keys without echo.
 void expectWaitingForAKey(TerminalRun& terminal)
@@ -206,6 +203,7 @@ struct TypeAheadCase {
 
 TEST(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     const TypeAheadCase cases[] = {
         {"answers alone", "0\n2\n1\n"},
         // The rest of the step's line stays unread by the questions.
@@ -241,12 +239,13 @@ TEST(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
         EXPECT_NE(shown.find("подсчёт завершила без видимых проблем"), std::string::npos) << shown;
 
         expectSameSettings(before, terminal.settings());
-        EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
+        EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
     }
 }
 
 TEST(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
@@ -266,6 +265,7 @@ TEST(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
 
 TEST(TerminalWait, HangupEndsTheWaitAndTheProgram)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
@@ -278,11 +278,12 @@ TEST(TerminalWait, HangupEndsTheWaitAndTheProgram)
     const std::optional<int> status = terminal.endWithin(milliseconds(5000));
     ASSERT_TRUE(status.has_value()) << "the program still waits on a terminal that is gone";
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "wait status " << *status;
-    EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
+    EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
 }
 
 TEST(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder, {SIGINT, SIGTERM, SIGHUP});
@@ -304,11 +305,12 @@ TEST(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
     ASSERT_TRUE(status.has_value()) << "one key did not end the wait";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     expectSameSettings(before, terminal.settings());
-    EXPECT_EQ(folder.readFile("out.txt"), "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n");
+    EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
 }
 
 TEST(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
@@ -375,6 +377,7 @@ std::vector<std::string> finalScreen(const std::string& shown)
 
 TEST(TerminalProgress, ALongSweepShowsItsShareDoneAndLeavesNoTrace)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
@@ -425,6 +428,7 @@ long wholeRows(const std::optional<std::string>& table)
 
 TEST(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
@@ -448,6 +452,7 @@ TEST(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
 
 TEST(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheCount)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
@@ -487,6 +492,7 @@ TEST(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheC
 
 TEST(TerminalProgress, AShortSweepShowsNone)
 {
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     e2e::WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);

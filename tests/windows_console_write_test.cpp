@@ -121,8 +121,8 @@ protected:
 // written again, and what was not is.
 TEST_F(CancelledConsoleWrite, GoesOnWithWhatIsLeft)
 {
-    const std::string text(cp1251(u8"\nподсчёт прервала. Таблица неполная, в ней целых строк: 15360.\n").view());
-    const std::wstring expected = L"\nподсчёт прервала. Таблица неполная, в ней целых строк: 15360.\n";
+    const std::string text(cp1251(u8"\nпервая строка,\nвторая строка: 15360.\n").view());
+    const std::wstring expected = L"\nпервая строка,\nвторая строка: 15360.\n";
     for (const bool part : {false, true}) {
         SCOPED_TRACE(part ? "half taken before the cancel" : "nothing taken before the cancel");
         shown.clear();
@@ -142,7 +142,7 @@ TEST_F(CancelledConsoleWrite, AHangingConsoleIsGivenUpAfterAClosingRequest)
     neverTakeAnything = true;
     requestInterruption(Interruption::byClosing);
     const ULONGLONG started = GetTickCount64();
-    writeConsole(std::string(cp1251(u8"\nподсчёт прервала.").view()));
+    writeConsole(std::string(cp1251(u8"\nпервая строка").view()));
     const ULONGLONG tookFirst = GetTickCount64() - started;
     writeConsole("\n");
     const ULONGLONG tookBoth = GetTickCount64() - started;

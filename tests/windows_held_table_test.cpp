@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cp1251_text.h"
+#include "program_texts.h"
 #include "windows_process.h"
 
 #ifndef FUELSWEEP_PROGRAM_PATH
@@ -22,18 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Redirected output is Windows-1251 in text mode: CR LF line ends.
-constexpr auto kEnd = cp1251(
-    u8"\r\nчтение входного файла закончила"
-    u8"\r\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: файл открыт в другой программе. "
-    u8"Закройте его там (например, в Excel) и запустите программу снова. Аварийно завершаюсь.\r\n");
+using namespace texts;
+
+// Redirected output is Windows-1251 in text mode: CR LF line ends. It is
+// compared in UTF-8.
+const std::string kEnd = withCrLf(kReadingFinished + kCannotCreateTable + kOpenInAnotherProgram + kEmergencyEnd);
 
 TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
 {
     const fs::path folder = fs::temp_directory_path() / ("fuelsweep_held_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(folder);
-    std::ofstream(folder / "in.txt", std::ios::binary)
-        << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
+    std::ofstream(folder / "in.txt", std::ios::binary) << withCrLf(kFuelData);
     const std::string earlierTable = "-1,0000\t0,5970\r\n0,0000\t0,3000\r\n";
     std::ofstream(folder / "out.txt", std::ios::binary) << earlierTable;
 
@@ -51,7 +51,8 @@ TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
 
     ASSERT_TRUE(program.started);
     EXPECT_EQ(program.exitCode, 1u);
-    EXPECT_TRUE(program.printed.ends_with(std::string(kEnd.view()) + pause.printed)) << program.printed;
+    const std::string printed = utf8FromCp1251(program.printed);
+    EXPECT_TRUE(printed.ends_with(kEnd + utf8FromCp1251(pause.printed))) << printed;
     EXPECT_EQ(bytesOf(folder / "out.txt"), earlierTable);
     fs::remove_all(folder);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cp1251_text.h"
+#include "program_texts.h"
 #include "windows_process.h"
 
 #ifndef FUELSWEEP_PROGRAM_PATH
@@ -23,17 +24,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Redirected output is Windows-1251 in text mode: CR LF line ends.
-constexpr auto kMissing = cp1251(
-    u8"начала чтение входного файла...\r\nНЕ НАЙДЕН ФАЙЛ ДАННЫХ О ЗАПРАВКАХ in.txt! Аварийно завершаюсь."
-    u8"\r\nпрограмма искала его в папке ");
-constexpr auto kStartedInsideZip = cp1251(
-    u8"\r\nпрограмма запущена прямо из архива ZIP. Распакуйте архив в обычную папку, положите in.txt рядом с "
-    u8"fuelsweep.exe и запустите программу оттуда\r\n");
-constexpr auto kUnreadable = cp1251(u8"\r\nфайл in.txt есть, но прочитать его нельзя: ");
+using namespace texts;
 
-// The folder as the program names it in Windows-1251: the ASCII path of the
-// temporary folder as it is, and `tail` below it.
+// Redirected output is Windows-1251 in text mode: CR LF line ends. It is
+// compared in UTF-8.
+const std::string kMissing = withCrLf(kReadingStarted + kDataFileMissing + "\nпрограмма искала его в папке ");
+const std::string kStartedInsideZip = withCrLf(
+    "\nпрограмма запущена прямо из архива ZIP. Распакуйте архив в обычную папку, положите in.txt рядом с "
+    "fuelsweep.exe и запустите программу оттуда\n");
+const std::string kUnreadable = withCrLf("\nфайл in.txt есть, но прочитать его нельзя: ");
+
+// The folder as the program names it: the ASCII path of the temporary folder
+// as it is, and `tail` below it.
 std::string shownFolder(const fs::path& temporary, const std::string& tail)
 {
     std::string shown;
@@ -63,11 +65,13 @@ TEST(MissingInTxtOnWindows, AProgramStartedInsideAZipIsToldToBeUnpacked)
 
     ASSERT_TRUE(program.started);
     EXPECT_EQ(program.exitCode, 0u);
-    const std::string tail = "Temp1_fuelsweep-" + std::to_string(GetCurrentProcessId()) +
-                             std::string(cp1251(u8"-тест€").view()) + "?.zip\\fuelsweep-1.0.0.0-windows-x64";
-    const std::string expectedEnd =
-        std::string(kMissing.view()) + shownFolder(temporary, tail) + std::string(kStartedInsideZip.view());
-    EXPECT_TRUE(program.printed.ends_with(expectedEnd + pause.printed)) << program.printed;
+    // "你" is shown as '?'.
+    const std::string tail =
+        "Temp1_fuelsweep-" + std::to_string(GetCurrentProcessId()) + "-тест€?.zip\\fuelsweep-1.0.0.0-windows-x64";
+    const std::string printed = utf8FromCp1251(program.printed);
+    EXPECT_TRUE(
+        printed.ends_with(kMissing + shownFolder(temporary, tail) + kStartedInsideZip + utf8FromCp1251(pause.printed)))
+        << printed;
     EXPECT_FALSE(fs::exists(folder / "out.txt"));
     fs::remove_all(folder.parent_path());
 }
@@ -76,8 +80,7 @@ TEST(MissingInTxtOnWindows, AnInTxtHeldWithoutSharingIsNamedWithTheSystemsReason
 {
     const fs::path folder = fs::temp_directory_path() / ("fuelsweep_held_in_" + std::to_string(GetCurrentProcessId()));
     fs::create_directories(folder);
-    std::ofstream(folder / "in.txt", std::ios::binary)
-        << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
+    std::ofstream(folder / "in.txt", std::ios::binary) << withCrLf(kFuelData);
     const WindowsRun pause = runInFolder(folder, L"C:\\windows\\system32\\cmd.exe /c pause");
     ASSERT_TRUE(pause.started);
 
@@ -91,13 +94,13 @@ TEST(MissingInTxtOnWindows, AnInTxtHeldWithoutSharingIsNamedWithTheSystemsReason
     ASSERT_TRUE(program.started);
     EXPECT_EQ(program.exitCode, 0u);
     // The system's own words for ERROR_SHARING_VIOLATION, then its code.
-    const std::string unreadable(kUnreadable.view());
-    const std::string end = " (" + std::string(cp1251(u8"код ошибки ").view()) +
-                            std::to_string(ERROR_SHARING_VIOLATION) + ")\r\n" + pause.printed;
-    const std::size_t at = program.printed.find(unreadable);
-    ASSERT_NE(at, std::string::npos) << program.printed;
-    EXPECT_TRUE(program.printed.ends_with(end)) << program.printed;
-    EXPECT_GT(program.printed.size(), at + unreadable.size() + end.size()) << "no reason given: " << program.printed;
+    const std::string printed = utf8FromCp1251(program.printed);
+    const std::string end =
+        " (код ошибки " + std::to_string(ERROR_SHARING_VIOLATION) + ")\r\n" + utf8FromCp1251(pause.printed);
+    const std::size_t at = printed.find(kUnreadable);
+    ASSERT_NE(at, std::string::npos) << printed;
+    EXPECT_TRUE(printed.ends_with(end)) << printed;
+    EXPECT_GT(printed.size(), at + kUnreadable.size() + end.size()) << "no reason given: " << printed;
     EXPECT_FALSE(fs::exists(folder / "out.txt"));
     fs::remove_all(folder);
 }

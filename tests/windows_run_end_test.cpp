@@ -21,6 +21,7 @@
 #include "cp1251_text.h"
 #include "platform/interruption.h"
 #include "platform/table_file.h"
+#include "program_texts.h"
 #include "windows_process.h"
 
 #ifndef FUELSWEEP_PROGRAM_PATH
@@ -61,8 +62,9 @@ protected:
         folder_ = fs::temp_directory_path() / ("fuelsweep_run_end_" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        // What the interpreter's pause prints at the end of the input.
-        pause_ = runInFolder(folder_, L"C:\\windows\\system32\\cmd.exe /c pause").printed;
+        // What the interpreter's pause prints at the end of the input, in
+        // UTF-8 as every text here is compared.
+        pause_ = utf8FromCp1251(runInFolder(folder_, L"C:\\windows\\system32\\cmd.exe /c pause").printed);
     }
     void TearDown() override
     {
@@ -119,11 +121,7 @@ protected:
 
 public:
     // What the run printed last: the text that ends an interrupted sweep.
-    static std::string interrupted(long rows)
-    {
-        return std::string(cp1251(u8"\r\nподсчёт прервала. Таблица неполная, в ней целых строк: ").view()) +
-               std::to_string(rows) + ".\r\n";
-    }
+    static std::string interrupted(long rows) { return texts::withCrLf(texts::interruptedWith(rows)); }
 };
 
 TEST_F(ControlEvents, CtrlCMidSweepLeavesWholeRowsSaysHowManyAndWaits)
@@ -143,7 +141,8 @@ TEST_F(ControlEvents, CtrlCMidSweepLeavesWholeRowsSaysHowManyAndWaits)
     EXPECT_GT(rows, 0) << "out.txt is not whole rows";
     EXPECT_LT(rows, 1'000'001);
     // The wait for a key follows; at the end of the input it returns at once.
-    EXPECT_TRUE(run.printed.ends_with(interrupted(rows) + pause_)) << run.printed.substr(run.printed.size() - 200);
+    const std::string printed = utf8FromCp1251(run.printed);
+    EXPECT_TRUE(printed.ends_with(interrupted(rows) + pause_)) << printed.substr(printed.size() - 300);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +221,8 @@ TEST_P(DeliveredEvents, MidSweepEndWithStatusOneWholeRowsAndTheirCount)
     EXPECT_GT(rows, 0) << "out.txt is not whole rows";
     EXPECT_LT(rows, 1'000'001);
     const std::string end = ControlEvents::interrupted(rows) + (c.waits ? pause_ : "");
-    EXPECT_TRUE(run.printed.ends_with(end)) << run.printed.substr(run.printed.size() - 200);
+    const std::string printed = utf8FromCp1251(run.printed);
+    EXPECT_TRUE(printed.ends_with(end)) << printed.substr(printed.size() - 300);
     // Windows ends a closing process itself after five seconds; the program
     // is done long before. (After Ctrl+C the wait starts cmd.exe, whose start
     // is Wine's to time.)
@@ -393,11 +393,10 @@ TEST_F(ControlEvents, KeysTypedAheadDoNotEndTheClosingWait)
     CloseHandle(output);
 
     // The table is written, and the wait has begun: it still waits a second later.
-    const std::string finished = cp1251(u8"подсчёт завершила без видимых проблем").view().data();
     bool waiting = false;
     for (int waited = 0; waited < 30'000 && !waiting; waited += 50) {
         Sleep(50);
-        waiting = bytesOf(outputPath).find(finished) != std::string::npos;
+        waiting = utf8FromCp1251(bytesOf(outputPath)).find(texts::kSweepFinished.substr(1)) != std::string::npos;
     }
     const bool stillWaiting = waiting && WaitForSingleObject(process.hProcess, 1000) == WAIT_TIMEOUT;
     // A key pressed now ends it.
@@ -440,13 +439,10 @@ bool replaceable(const fs::path& file)
 
 TEST_F(RunEnd, AHiddenOrSystemOutTxtIsNamedAsTheReasonAndKept)
 {
-    constexpr auto kEnd = cp1251(
-        u8"\r\nчтение входного файла закончила"
-        u8"\r\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: файл out.txt скрытый или системный. Снимите у него эти "
-        u8"атрибуты в свойствах файла или удалите его и запустите программу снова. Аварийно завершаюсь.\r\n");
+    const std::string end = texts::withCrLf(texts::kReadingFinished + texts::kCannotCreateTable +
+                                            texts::kHiddenOrSystem + texts::kEmergencyEnd);
     const std::string earlierTable = "-1,0000\t0,5970\r\n0,0000\t0,3000\r\n";
-    std::ofstream(folder_ / "in.txt", std::ios::binary)
-        << "50\r\n40\r\n30\r\n20\r\n10\r\n49,5\r\n39,6\r\n29,7\r\n19,8\r\n9,9\r\n";
+    std::ofstream(folder_ / "in.txt", std::ios::binary) << texts::withCrLf(texts::kFuelData);
     const fs::path table = folder_ / "out.txt";
 
     for (const DWORD attribute : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
@@ -464,7 +460,8 @@ TEST_F(RunEnd, AHiddenOrSystemOutTxtIsNamedAsTheReasonAndKept)
 
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, 1u);
-        EXPECT_TRUE(run.printed.ends_with(std::string(kEnd.view()) + pause_)) << run.printed;
+        const std::string printed = utf8FromCp1251(run.printed);
+        EXPECT_TRUE(printed.ends_with(end + pause_)) << printed;
         EXPECT_EQ(bytesOf(table), earlierTable);
     }
 }

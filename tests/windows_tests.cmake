@@ -81,13 +81,9 @@ endif()
 
 # The end-to-end suite of a Linux build, run against the .exe under Wine, and
 # the tables of both compared. The suite's runner checks the Windows
-# differences (CR LF line ends, the interpreter's own pause prompt). Left out,
-# as they test Linux only: the terminal's character set from the locale
-# (Windows writes through the console's wide-character interface), the
-# pseudo-terminal wait and progress line, and the faults made with Linux
-# resource limits and signals (Ctrl+C and the close event have their own
-# Windows-side test).
+# differences (CR LF line ends, the interpreter's own pause prompt); the tests
+# of Linux itself (the terminal's character set, the pseudo-terminal, Linux
+# resource limits, signals and users) skip, saying so (e2e::whyNotHere).
 include(against_native_build.cmake)
-add_host_end_to_end_tests(end_to_end_under_wine
-  "ConsoleCharset*:*/ConsoleCharset*:TerminalWait*:TerminalProgress*:InTxtOnLinux*:OutTxtOnLinux*:InterruptedOnLinux*:Faults*")
+add_host_end_to_end_tests(end_to_end_under_wine)
 add_native_table_comparison()

@@ -1,0 +1,200 @@
+#pragma once
+
+// The program's console texts and the refuelling data that the tests use, in
+// one place. The texts are in UTF-8, as the Linux build shows them under the
+// tests' LC_ALL=C.UTF-8 and as the runner gives a Windows program's output
+// (program_runner.h); a test that reads a Windows program's Windows-1251
+// bytes itself compares them in UTF-8 too (utf8FromCp1251, cp1251_text.h),
+// which also keeps a failing comparison readable.
+
+#include <string>
+
+namespace texts {
+
+// ---------------------------------------------------------------------------
+// The dialogue.
+
+inline const std::string kBanner =
+    "+++++++ +++++++ +++++++ +++++++\n"
+    "+  разработчик: Quenbrik Lab. +\n"
+    "+  сайт: quenbrik.example     +\n"
+    "+++++++ +++++++ +++++++ +++++++\n\n";
+inline const std::string kEnterData = "введите необходимые данные \n";
+inline const std::string kAskStart = "ЦЕЛОЕ число с котороого начать перебор: ";
+inline const std::string kAskEnd = "ЦЕЛОЕ число, до которого продолжать перебор: ";
+inline const std::string kStartNotBelowEnd = "начальное число не может быть больше либо равным конечному";
+inline const std::string kAskStep = "шаг перебора (разделитель дробной части - ТОЧКА а не запятая!): ";
+inline const std::string kStepNotPositive = "шаг перебора не может быть меньше либо равным нулю";
+inline const std::string kReadingStarted = "начала чтение входного файла...";
+inline const std::string kDataFileMissing = "\nНЕ НАЙДЕН ФАЙЛ ДАННЫХ О ЗАПРАВКАХ in.txt! Аварийно завершаюсь.";
+inline const std::string kReadingFinished = "\nчтение входного файла закончила";
+inline const std::string kSweepFinished = "\nподсчёт завершила без видимых проблем\n";
+
+// The wait for a key: the prompt, as a Russian Windows's "pause" words it,
+// and the line end once the key has come.
+inline const std::string kPausePrompt = "Для продолжения нажмите любую клавишу . . . ";
+inline const std::string kPause = kPausePrompt + "\n";
+
+// The run up to its questions, and up to the sweep.
+inline const std::string kTwoQuestions = kBanner + kEnterData + kAskStart + kAskEnd;
+inline const std::string kUpToTheSweep = kTwoQuestions + kAskStep + kReadingStarted + kReadingFinished;
+
+// How an interrupted sweep is told: "…целых строк: N.\n".
+inline const std::string kInterrupted = "\nподсчёт прервала. Таблица неполная, в ней целых строк: ";
+inline std::string interruptedWith(long long rows) { return kInterrupted + std::to_string(rows) + ".\n"; }
+// The open of out.txt gave way: no table, an earlier one as it was.
+inline const std::string kInterruptedWhileOpening =
+    "\nподсчёт прервала, пока открывался файл out.txt: таблица не записана, прежний out.txt (если он был) не "
+    "изменён.\n";
+
+// ---------------------------------------------------------------------------
+// The answer after a whole table.
+
+inline std::string closestRow(const std::string& correction, const std::string& mean)
+{
+    return "средняя разность ближе всего к нулю при поправке " + correction + ": " + mean + "\n";
+}
+// The zero line is followed by each refuelling's own correction, "c1; ...; c5".
+inline std::string onTheirOwn(const std::string& corrections)
+{
+    return "поправка для каждой заправки в отдельности: " + corrections + "\n";
+}
+inline std::string zeroAt(const std::string& correction, const std::string& ownCorrections)
+{
+    return "средняя разность равна нулю при поправке " + correction + "\n" + onTheirOwn(ownCorrections);
+}
+inline std::string zeroOutside(const std::string& correction, const std::string& ownCorrections)
+{
+    return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n" +
+           onTheirOwn(ownCorrections);
+}
+// Five refuellings that each need the same correction.
+inline std::string fiveTimes(const std::string& correction)
+{
+    return correction + "; " + correction + "; " + correction + "; " + correction + "; " + correction;
+}
+inline const std::string kZeroIndependent = "средняя разность от поправки не зависит\n";
+// The last line of the answer after warnings about in.txt.
+inline const std::string kAnswerAfterWarnings =
+    "внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n";
+
+// ---------------------------------------------------------------------------
+// out.txt that cannot be created or written: the text, the reason, the end.
+
+inline const std::string kCannotCreateTable = "\nНЕ УДАЛОСЬ СОЗДАТЬ ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ";
+inline const std::string kTableWriteFailed = "\nОШИБКА ЗАПИСИ В ФАЙЛ РЕЗУЛЬТАТОВ out.txt: ";
+inline const std::string kEmergencyEnd = ". Аварийно завершаюсь.\n";
+inline std::string rowsKept(std::size_t rows)
+{
+    return ". Таблица неполная, в ней целых строк: " + std::to_string(rows);
+}
+inline const std::string kOpenInAnotherProgram =
+    "файл открыт в другой программе. Закройте его там (например, в Excel) и запустите программу снова";
+inline const std::string kDiskFull = "на диске не хватает места. Освободите место и запустите программу снова";
+inline const std::string kNotWritable =
+    "в эту папку нельзя записывать (нет права на запись, или папка, диск либо сам файл только для чтения). "
+    "Запустите программу из папки, в которую можно записывать";
+inline const std::string kFolderInTheWay =
+    "в папке есть папка с именем out.txt. Переименуйте или удалите её и запустите программу снова";
+inline const std::string kHiddenOrSystem =
+    "файл out.txt скрытый или системный. Снимите у него эти атрибуты в свойствах файла или удалите его и "
+    "запустите программу снова";
+inline const std::string kReadOnlyFile =
+    "файл out.txt только для чтения. Снимите у него атрибут «Только чтение» в свойствах файла или удалите его и "
+    "запустите программу снова";
+
+// ---------------------------------------------------------------------------
+// Refusals, warnings and whole runs.
+
+// The transcripts of the ways a run can go. The prompt of the wait starts a
+// line of its own after the refusals, whose texts end without a line end.
+inline const std::string kRangeRefused = kTwoQuestions + kStartNotBelowEnd + "\n" + kPause;
+inline const std::string kStepRefused = kTwoQuestions + kAskStep + kStepNotPositive + "\n" + kPause;
+
+// The refusals after answers that were not read whole: the warning names the
+// integers taken, "S, конец E", and the step.
+inline std::string rangeRefusedWarned(const std::string& range)
+{
+    return kTwoQuestions + "\nвнимание: ответы прочитаны не полностью: начало перебора " + range + "\n" +
+           kStartNotBelowEnd + "\n" + kPause;
+}
+inline std::string stepRefusedWarned(const std::string& range, const std::string& step)
+{
+    return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью: начало перебора " + range + ", шаг " +
+           step + "\n" + kStepNotPositive + "\n" + kPause;
+}
+
+// The warnings about in.txt after the reading.
+inline std::string readAs(int line, const std::string& text, const std::string& value)
+{
+    return "\nвнимание: строка " + std::to_string(line) + " файла in.txt «" + text + "» прочитана как " + value;
+}
+inline const std::string kUseComma = " (в in.txt дробную часть отделяют запятой)";
+inline const std::string kMoreThanTenLines =
+    "\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны";
+inline std::string blankLine(int line)
+{
+    return "\nвнимание: строка " + std::to_string(line) + " файла in.txt пустая, прочитана как 0";
+}
+// A refuelling whose own correction stands more than a point apart from the
+// others' median.
+inline std::string standsApart(int refuelling, const std::string& own, const std::string& othersLow,
+                               const std::string& othersHigh)
+{
+    return "\nвнимание: заправка " + std::to_string(refuelling) +
+           " не похожа на остальные: для неё одной поправка была бы " + own + ", для остальных — от " + othersLow +
+           " до " + othersHigh + ". Проверьте строки " + std::to_string(refuelling) + " и " +
+           std::to_string(refuelling + 5) + " файла in.txt";
+}
+inline std::string fewerLines(int count)
+{
+    return "\nвнимание: в файле in.txt строк меньше десяти (" + std::to_string(count) +
+           "), недостающие значения взяты равными 0";
+}
+
+// A run that swept to the end of its range, with these warnings about in.txt
+// and this answer; after warnings, the answer says it rests on them.
+inline std::string sweptToTheEnd(const std::string& answer, const std::string& warnings = "")
+{
+    const std::string afterWarnings = warnings.empty() || answer.empty() ? "" : kAnswerAfterWarnings;
+    return kUpToTheSweep + warnings + kSweepFinished + answer + afterWarnings + kPause;
+}
+
+// The same after the console input failed: a line before the reading names
+// the sweep taken, "от S до E с шагом STEP".
+inline std::string sweptToTheEndWarned(const std::string& sweep, const std::string& answer)
+{
+    return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + sweep + "\n" +
+           kReadingStarted + kReadingFinished + kSweepFinished + answer + kPause;
+}
+
+// ---------------------------------------------------------------------------
+// Refuelling data.
+
+// examples/in.txt, the sample shipped with the program. Each refuelling on its
+// own would need 0,87 %; together the zero is at 0,870266..., 0,8703.
+inline const std::string kSampleData =
+    "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n";
+inline const std::string kSampleOnTheirOwn = "0,8705; 0,8708; 0,8698; 0,8691; 0,8711";
+
+// References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9, with the
+// decimal comma. Per correction x the mean difference is 0.3 - 1.485 x; each
+// refuelling alone needs 1/0.99 - 1 = 1,0101 %.
+inline const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
+// Swept from 0 to 2 by 1: three rows, and the answer after them.
+inline const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
+inline const std::string kFuelAnswerZeroToTwo =
+    closestRow("1,0000", "0,003000") + zeroAt("1,0101", fiveTimes("1,0101"));
+
+// The same text with CR LF line ends, as Notepad saves it.
+inline std::string withCrLf(const std::string& text)
+{
+    std::string converted;
+    for (const char c : text) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+}  // namespace texts
