@@ -37,7 +37,10 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
                                           10'000'000'000'000,
                                           100'000'000'000'000,
                                           1'000'000'000'000'000,
-                                          10'000'000'000'000'000};
+                                          10'000'000'000'000'000,
+                                          100'000'000'000'000'000,
+                                          1'000'000'000'000'000'000,
+                                          10'000'000'000'000'000'000u};  // the last below 2^64
 constexpr int kPowerCount = static_cast<int>(std::size(kPowersOfTen));
 
 constexpr char kDigitPairs[] =
