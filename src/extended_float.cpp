@@ -30,7 +30,10 @@ struct FloatParts {
 
 FloatParts floatParts(float value)
 {
-    const auto [negative, field, fraction] = floatFields(value);
+    const std::uint32_t bits = floatBits(value);
+    const bool negative = signOf(bits);
+    const std::uint32_t field = exponentFieldOf(bits);
+    const std::uint32_t fraction = fractionOf(bits);
     if (field == kFloatSpecialField) return {fraction != 0 ? Kind::notANumber : Kind::infinity, negative, 0, 0};
     if (field == 0 && fraction == 0) return {Kind::zero, negative, 0, 0};
     if (field == 0) return {Kind::finite, negative, fraction, kSmallestFloatQuantum};  // subnormal

@@ -185,11 +185,12 @@ inline ExtendedFloat finiteSum(const ExtendedFloat& a, const ExtendedFloat& b)
 inline ExtendedFloat extendedFromFloat(float value)
 {
     using namespace extended_float_detail;
-    const FloatFields fields = floatFields(value);
-    if (!isNormalField(fields.exponentField)) return fromUnusualFloat(value);
-    const std::uint64_t significand = normalSignificand(fields.fraction);
-    return {ExtendedFloat::Kind::finite, fields.negative, significand << kFloatToExtendedShift,
-            normalExponent(fields.exponentField) - kFloatToExtendedShift};
+    const std::uint32_t bits = floatBits(value);
+    const std::uint32_t field = exponentFieldOf(bits);
+    if (!isNormalField(field)) return fromUnusualFloat(value);
+    const std::uint64_t significand = normalSignificand(fractionOf(bits));
+    return {ExtendedFloat::Kind::finite, signOf(bits), significand << kFloatToExtendedShift,
+            normalExponent(field) - kFloatToExtendedShift};
 }
 
 inline float floatFromExtended(const ExtendedFloat& value)
@@ -215,14 +216,16 @@ inline float floatFromExtended(const ExtendedFloat& value)
 inline ExtendedFloat extendedProduct(float a, float b)
 {
     using namespace extended_float_detail;
-    const FloatFields x = floatFields(a);
-    const FloatFields y = floatFields(b);
-    if (!isNormalField(x.exponentField) || !isNormalField(y.exponentField)) return unusualProduct(a, b);
+    const std::uint32_t x = floatBits(a);
+    const std::uint32_t y = floatBits(b);
+    const std::uint32_t xField = exponentFieldOf(x);
+    const std::uint32_t yField = exponentFieldOf(y);
+    if (!isNormalField(xField) || !isNormalField(yField)) return unusualProduct(a, b);
     // Two 24-bit significands: the product has 47 or 48 bits, exactly.
-    const std::uint64_t product = std::uint64_t{normalSignificand(x.fraction)} * normalSignificand(y.fraction);
+    const std::uint64_t product = std::uint64_t{normalSignificand(fractionOf(x))} * normalSignificand(fractionOf(y));
     const int leading = std::countl_zero(product);
-    return {ExtendedFloat::Kind::finite, x.negative != y.negative, product << leading,
-            normalExponent(x.exponentField) + normalExponent(y.exponentField) - leading};
+    return {ExtendedFloat::Kind::finite, signOf(x ^ y) /* the signs differ */, product << leading,
+            normalExponent(xField) + normalExponent(yField) - leading};
 }
 
 inline ExtendedFloat extendedQuotient(const ExtendedFloat& dividend, std::uint32_t divisor)

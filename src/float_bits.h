@@ -24,19 +24,15 @@ constexpr int kFloatFieldOfOne = 127;  // the field of 1.0: value = 2^(field - 1
 constexpr int kFloatExponentBias = kFloatFieldOfOne + kFloatFractionBits;  // value = significand * 2^(field - bias)
 constexpr int kFloatSubnormalExponent = 1 - kFloatExponentBias;            // 2^-149, the smallest subnormal
 
-struct FloatFields {
-    bool negative;
-    std::uint32_t exponentField;
-    std::uint32_t fraction;  // the bits below the hidden one
-};
-
+// The fields, each read on its own from the float's bits, so that a caller
+// that tests the exponent field first pays for nothing else before it.
 constexpr std::uint32_t floatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
-
-constexpr FloatFields floatFields(float value)
+constexpr bool signOf(std::uint32_t bits) { return (bits & kFloatSignBit) != 0; }
+constexpr std::uint32_t exponentFieldOf(std::uint32_t bits)
 {
-    const std::uint32_t bits = floatBits(value);
-    return {(bits & kFloatSignBit) != 0, (bits >> kFloatFractionBits) & kFloatSpecialField, bits & kFloatFractionMask};
+    return (bits >> kFloatFractionBits) & kFloatSpecialField;
 }
+constexpr std::uint32_t fractionOf(std::uint32_t bits) { return bits & kFloatFractionMask; }
 
 // Neither zero nor subnormal, infinite nor NaN: field 1 to 254, tested with
 // one comparison (field 0 wraps round to the largest unsigned value).

@@ -37,7 +37,7 @@ constexpr double kFifth = 0.2;
 // Neither zero nor subnormal, infinite or NaN. Only such operands and results
 // take the quick way: zeros and subnormals depend on signs and on a
 // processor's flush-to-zero setting, infinities and NaN on the exact rules.
-bool isNormal(float value) { return isNormalField(floatFields(value).exponentField); }
+bool isNormal(float value) { return isNormalField(exponentFieldOf(floatBits(value))); }
 
 bool isNormalOrZero(float value) { return (floatBits(value) << 1) == 0 || isNormal(value); }
 
