@@ -1,5 +1,6 @@
 #include "fixed_point_text.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -88,13 +89,17 @@ static_assert(kSmallestExponent < 0 && -kSmallestExponent < 64, "the shifts need
 static_assert(kFractionDigits <= 9 && kSmallValueDigits <= 9, "more kept digits than 32 bits hold");
 // A value with a fraction is below 2^23, so it has at most 7 integer digits:
 // they and the fraction must be among the 19 digits the rounding test counts.
-static_assert(7 + kFractionDigits <= kSignificantDigits && kSmallValueDigits <= kSignificantDigits,
+constexpr int kMostFractionalIntegerDigits = floorLog10OfTwoTo(kFloatFractionBits) + 1;
+static_assert(kMostFractionalIntegerDigits + kFractionDigits <= kSignificantDigits &&
+                  kSmallValueDigits <= kSignificantDigits,
               "more kept digits than the exact conversion gives");
 
+// The digits of the integer part of a value with a fraction. (The bound
+// lets the compiler unroll the search into a few comparisons.)
 int decimalLength(std::uint64_t integer)
 {
     int length = 1;
-    while (length < kPowerCount && integer >= kPowersOfTen[length]) ++length;
+    while (length < kMostFractionalIntegerDigits && integer >= kPowersOfTen[length]) ++length;
     return length;
 }
 
@@ -135,6 +140,15 @@ char* appendDigits(char* out, std::uint32_t digits)
     return out + Count;
 }
 
+// The text of zero, "0,0000" at four digits; from its comma on, the fraction of
+// a whole number.
+constexpr auto kZeroText = [] {
+    std::array<char, 2 + kFractionDigits> text{};
+    text.fill('0');
+    text[1] = ',';
+    return text;
+}();
+
 char* appendZeros(char* out, int count)
 {
     std::memset(out, '0', static_cast<std::size_t>(count));
@@ -145,27 +159,30 @@ char* appendZeros(char* out, int count)
 
 char* writeFixedPointText(char* out, float value)
 {
-    const FloatFields fields = floatFields(value);
+    const std::uint32_t bits = floatBits(value);
+    const bool negative = signOf(bits);
+    const std::uint32_t field = exponentFieldOf(bits);
+    const std::uint32_t fraction = fractionOf(bits);
 
-    if (fields.exponentField == 0 && fields.fraction == 0) {
-        if (fields.negative) *out++ = '-';
-        std::memcpy(out, "0,", 2);
-        return appendZeros(out + 2, kFractionDigits);
+    if (field == 0 && fraction == 0) {
+        if (negative) *out++ = '-';
+        std::memcpy(out, kZeroText.data(), kZeroText.size());
+        return out + kZeroText.size();
     }
-    if (!isNormalField(fields.exponentField)) return nullptr;  // subnormal, inf, nan
+    if (!isNormalField(field)) return nullptr;  // subnormal, inf, nan
 
-    const std::uint64_t significand = normalSignificand(fields.fraction);
-    const int exponent = normalExponent(fields.exponentField);  // |value| = significand * 2^exponent
+    const std::uint64_t significand = normalSignificand(fraction);
+    const int exponent = normalExponent(field);  // |value| = significand * 2^exponent
     if (exponent < kSmallestExponent) return nullptr;
 
     if (exponent >= 0) {
         // A whole number, exact in its digits as long as they are few enough.
         // (The significand shifted by more than this would leave 64 bits.)
         if (exponent > 64 - kFloatSignificandBits || (significand << exponent) >= kFirstUncutInteger) return nullptr;
-        if (fields.negative) *out++ = '-';
+        if (negative) *out++ = '-';
         out = std::to_chars(out, out + kMostIntegerDigits, significand << exponent).ptr;
-        *out++ = ',';
-        return appendZeros(out, kFractionDigits);
+        std::memcpy(out, kZeroText.data() + 1, kZeroText.size() - 1);
+        return out + kZeroText.size() - 1;
     }
 
     const int shift = -exponent;
@@ -180,7 +197,7 @@ char* writeFixedPointText(char* out, float value)
         const std::uint64_t integer = kept / kFractionUnit;
         const int integerDigits = integer == 0 ? 0 : decimalLength(integer);
         if (roundingMayCarry(scaled & mask, shift, integerDigits + kFractionDigits)) return nullptr;
-        if (fields.negative) *out++ = '-';
+        if (negative) *out++ = '-';
         out = std::to_chars(out, out + kMostIntegerDigits, integer).ptr;
         *out++ = ',';
         return appendDigits<kFractionDigits>(out, static_cast<std::uint32_t>(kept % kFractionUnit));
@@ -204,7 +221,7 @@ char* writeFixedPointText(char* out, float value)
         kept = scaled >> shift;
     }
     if (roundingMayCarry(scaled & mask, shift, kSmallValueDigits)) return nullptr;
-    if (fields.negative) *out++ = '-';
+    if (negative) *out++ = '-';
     std::memcpy(out, "0,", 2);
     out = appendZeros(out + 2, power - kSmallValueDigits);
     return appendDigits<kSmallValueDigits>(out, static_cast<std::uint32_t>(kept));
