@@ -1,6 +1,7 @@
 // The number text on arbitrary 32-bit patterns: it fits its buffer and has the
 // table's form, whatever the bits.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // [-]digits,dddd[more digits]: at least one integer digit, a comma, at least
-// four digits after it, nothing else.
+// as many digits after it as the text keeps, nothing else.
 bool hasTableForm(const char* text)
 {
     if (*text == '-') ++text;
@@ -23,7 +24,7 @@ bool hasTableForm(const char* text)
     if (text == integer || *text != ',') return false;
     const char* fraction = ++text;
     while (isDigit(*text)) ++text;
-    return *text == '\0' && text - fraction >= 4;
+    return *text == '\0' && text - fraction >= std::min(kFractionDigits, kSmallValueDigits);
 }
 
 }  // namespace

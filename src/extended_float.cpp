@@ -13,9 +13,8 @@ namespace {
 
 using Kind = ExtendedFloat::Kind;
 
-constexpr int kFloatMaxExponentField = 254;
-constexpr int kSmallestFloatQuantum = 1 - kFloatExponentBias;  // 2^-149, the smallest subnormal
-constexpr std::uint32_t kFloatInfinity = 0x7F80'0000;
+constexpr int kSmallestFloatQuantum = kFloatSubnormalExponent;  // 2^-149
+constexpr std::uint32_t kFloatInfinity = kFloatSpecialField << kFloatFractionBits;
 // The NaN that the x87 unit makes of an invalid operation, stored as a float.
 constexpr std::uint32_t kFloatDefaultNaN = 0xFFC0'0000;
 
@@ -31,14 +30,14 @@ struct FloatParts {
 
 FloatParts floatParts(float value)
 {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    const bool negative = (bits & kFloatSignBit) != 0;
-    const auto field = static_cast<int>((bits >> kFloatFractionBits) & 0xFF);
-    const std::uint32_t fraction = bits & (kFloatHiddenBit - 1);
-    if (field == 0xFF) return {fraction != 0 ? Kind::notANumber : Kind::infinity, negative, 0, 0};
+    const std::uint32_t bits = floatBits(value);
+    const bool negative = signOf(bits);
+    const std::uint32_t field = exponentFieldOf(bits);
+    const std::uint32_t fraction = fractionOf(bits);
+    if (field == kFloatSpecialField) return {fraction != 0 ? Kind::notANumber : Kind::infinity, negative, 0, 0};
     if (field == 0 && fraction == 0) return {Kind::zero, negative, 0, 0};
     if (field == 0) return {Kind::finite, negative, fraction, kSmallestFloatQuantum};  // subnormal
-    return {Kind::finite, negative, fraction | kFloatHiddenBit, field - kFloatExponentBias};
+    return {Kind::finite, negative, normalSignificand(fraction), normalExponent(field)};
 }
 
 ExtendedFloat normalized(bool negative, std::uint64_t magnitude, int exponent)  // exact, magnitude > 0
@@ -98,7 +97,7 @@ float toUnusualFloat(const ExtendedFloat& value)
         return std::bit_cast<float>(sign | static_cast<std::uint32_t>(kept));
     }
     const int field = quantum + kFloatExponentBias;
-    if (field > kFloatMaxExponentField) return std::bit_cast<float>(sign | kFloatInfinity);
+    if (field > static_cast<int>(kFloatMaxNormalField)) return std::bit_cast<float>(sign | kFloatInfinity);
     const auto fraction = static_cast<std::uint32_t>(kept) - kFloatHiddenBit;
     return std::bit_cast<float>(sign | (static_cast<std::uint32_t>(field) << kFloatFractionBits) | fraction);
 }

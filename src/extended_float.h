@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "float_bits.h"
+
 // Arithmetic with a 64-bit significand, rounded to nearest with ties to even:
 // what the x87 unit of x86 processors does with `long double` while its
 // precision control is at 64 bits. The sweep carries its inner steps in this
@@ -63,13 +65,9 @@ ExtendedFloat unusualSum(const ExtendedFloat& a, const ExtendedFloat& b);  // an
 
 namespace extended_float_detail {
 
-constexpr int kFloatFractionBits = 23;
-constexpr std::uint32_t kFloatHiddenBit = std::uint32_t{1} << kFloatFractionBits;
-constexpr int kFloatExponentBias = 127 + kFloatFractionBits;  // value = significand * 2^(field - bias)
-constexpr std::uint32_t kFloatSignBit = 0x8000'0000;
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 // A float's 24-bit significand moved to the top of 64 bits.
-constexpr int kFloatToExtendedShift = 64 - 24;
+constexpr int kFloatToExtendedShift = 64 - kFloatSignificandBits;
 
 // An unsigned 128-bit number: the compiler's type where it has one, two
 // 64-bit halves elsewhere (32-bit targets). Only what the sums need.
@@ -187,12 +185,12 @@ inline ExtendedFloat finiteSum(const ExtendedFloat& a, const ExtendedFloat& b)
 inline ExtendedFloat extendedFromFloat(float value)
 {
     using namespace extended_float_detail;
-    const auto bits = std::bit_cast<std::uint32_t>(value);
-    const std::uint32_t field = (bits >> kFloatFractionBits) & 0xFF;
-    if (field - 1 >= 0xFE) return fromUnusualFloat(value);  // field 0 or 255
-    const std::uint64_t significand = (bits & (kFloatHiddenBit - 1)) | kFloatHiddenBit;
-    return {ExtendedFloat::Kind::finite, (bits & kFloatSignBit) != 0, significand << kFloatToExtendedShift,
-            static_cast<int>(field) - kFloatExponentBias - kFloatToExtendedShift};
+    const std::uint32_t bits = floatBits(value);
+    const std::uint32_t field = exponentFieldOf(bits);
+    if (!isNormalField(field)) return fromUnusualFloat(value);
+    const std::uint64_t significand = normalSignificand(fractionOf(bits));
+    return {ExtendedFloat::Kind::finite, signOf(bits), significand << kFloatToExtendedShift,
+            normalExponent(field) - kFloatToExtendedShift};
 }
 
 inline float floatFromExtended(const ExtendedFloat& value)
@@ -200,8 +198,10 @@ inline float floatFromExtended(const ExtendedFloat& value)
     using namespace extended_float_detail;
     // The value lies in [2^top, 2^(top+1)): a normal float if its exponent
     // field, top + 127, is 1 to 254.
-    const int field = value.exponent + 63 + 127;
-    if (value.kind != ExtendedFloat::Kind::finite || field < 1 || field > 254) return toUnusualFloat(value);
+    const int field = value.exponent + 63 + kFloatFieldOfOne;
+    if (value.kind != ExtendedFloat::Kind::finite || field < 1 || field > static_cast<int>(kFloatMaxNormalField)) {
+        return toUnusualFloat(value);
+    }
     // The top 24 bits, rounded on the 40 below.
     std::uint64_t kept = value.significand >> kFloatToExtendedShift;
     const std::uint64_t dropped = value.significand << (64 - kFloatToExtendedShift);
@@ -216,17 +216,16 @@ inline float floatFromExtended(const ExtendedFloat& value)
 inline ExtendedFloat extendedProduct(float a, float b)
 {
     using namespace extended_float_detail;
-    const auto x = std::bit_cast<std::uint32_t>(a);
-    const auto y = std::bit_cast<std::uint32_t>(b);
-    const std::uint32_t xField = (x >> kFloatFractionBits) & 0xFF;
-    const std::uint32_t yField = (y >> kFloatFractionBits) & 0xFF;
-    if (xField - 1 >= 0xFE || yField - 1 >= 0xFE) return unusualProduct(a, b);
+    const std::uint32_t x = floatBits(a);
+    const std::uint32_t y = floatBits(b);
+    const std::uint32_t xField = exponentFieldOf(x);
+    const std::uint32_t yField = exponentFieldOf(y);
+    if (!isNormalField(xField) || !isNormalField(yField)) return unusualProduct(a, b);
     // Two 24-bit significands: the product has 47 or 48 bits, exactly.
-    const std::uint64_t product =
-        std::uint64_t{(x & (kFloatHiddenBit - 1)) | kFloatHiddenBit} * ((y & (kFloatHiddenBit - 1)) | kFloatHiddenBit);
+    const std::uint64_t product = std::uint64_t{normalSignificand(fractionOf(x))} * normalSignificand(fractionOf(y));
     const int leading = std::countl_zero(product);
-    return {ExtendedFloat::Kind::finite, ((x ^ y) & kFloatSignBit) != 0, product << leading,
-            static_cast<int>(xField + yField) - 2 * kFloatExponentBias - leading};
+    return {ExtendedFloat::Kind::finite, signOf(x ^ y) /* the signs differ */, product << leading,
+            normalExponent(xField) + normalExponent(yField) - leading};
 }
 
 inline ExtendedFloat extendedQuotient(const ExtendedFloat& dividend, std::uint32_t divisor)

@@ -1,10 +1,10 @@
 #include "mean_deviation.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
 #include "extended_float.h"
+#include "float_bits.h"
 
 namespace {
 
@@ -34,18 +34,12 @@ constexpr double kBoundFactor = 0x1p-49;
 constexpr double kHundredth = 0.01;
 constexpr double kFifth = 0.2;
 
-std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
-
 // Neither zero nor subnormal, infinite or NaN. Only such operands and results
 // take the quick way: zeros and subnormals depend on signs and on a
 // processor's flush-to-zero setting, infinities and NaN on the exact rules.
-bool isNormal(float value)
-{
-    const std::uint32_t field = (bitsOf(value) >> 23) & 0xFF;
-    return field - 1 < 0xFE;
-}
+bool isNormal(float value) { return isNormalField(exponentFieldOf(floatBits(value))); }
 
-bool isNormalOrZero(float value) { return (bitsOf(value) << 1) == 0 || isNormal(value); }
+bool isNormalOrZero(float value) { return (floatBits(value) << 1) == 0 || isNormal(value); }
 
 // The float that every value in [value - bound, value + bound] rounds to, if
 // there is one and it is normal.
@@ -54,7 +48,7 @@ bool roundsToOneFloat(double value, double bound, float& result)
     const float low = static_cast<float>(value - bound);
     const float high = static_cast<float>(value + bound);
     result = low;
-    return bitsOf(low) == bitsOf(high) && isNormal(low);
+    return floatBits(low) == floatBits(high) && isNormal(low);
 }
 
 bool quickDeviationStep(float deviationSum, const RefuelPair& pair, float correction, float& result)

@@ -11,7 +11,12 @@ namespace {
 
 char res[kMaxNumberTextLength + 1];
 
-constexpr int kFractionDigits = 4;
+static_assert(kFractionDigits >= 1 && kSmallValueDigits >= 1 && kSmallValueDigits <= kSignificantDigits,
+              "the text keeps at least one digit after the comma, and no more than the exact conversion gives");
+// A value with more integer digits than the digit string leaves room for
+// beside the fraction must be a whole float: 10^7 is above 2^23, the first
+// float without fraction bits.
+static_assert(kSignificantDigits - kFractionDigits >= 7, "too many fraction digits for the 19-digit conversion");
 
 char* append(char* out, const char* text, std::size_t length)
 {
@@ -38,9 +43,9 @@ char* writeExactNumberText(char* out, float value)
     if (decimal.negative) *out++ = '-';
 
     if (dec + kFractionDigits > kSignificantDigits) {
-        // Beyond 1e15 every float is a whole number and has more integer
-        // digits than the 19 of the digit string carry: write them all,
-        // exactly, and the fraction is zero.
+        // From 1e15 on (at four fraction digits) the integer digits and the
+        // fraction do not fit in the 19 of the digit string; every float there
+        // is a whole number: write all its digits, exactly, and a zero fraction.
         const auto integer =
             std::to_chars(out, out + kMaxNumberTextLength, std::fabs(widened), std::chars_format::fixed, 0);
         out = integer.ptr;
@@ -49,14 +54,15 @@ char* writeExactNumberText(char* out, float value)
     }
     if (dec > 0) {
         out = append(out, decimal.digits, static_cast<std::size_t>(dec));
-        *out++ = ',';
-        return append(out, decimal.digits + dec, kFractionDigits);
+    } else {
+        *out++ = '0';
     }
-    // Below 1: the zeros right after the comma, then four significant digits.
-    *out++ = '0';
     *out++ = ',';
+    if (dec >= 0) return append(out, decimal.digits + dec, kFractionDigits);
+    // Below 0.1: the zeros right after the comma, then the first significant
+    // digits.
     out = appendZeros(out, -dec);
-    return append(out, decimal.digits, kFractionDigits);
+    return append(out, decimal.digits, kSmallValueDigits);
 }
 
 char* writeNumberText(char* out, float value)

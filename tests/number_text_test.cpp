@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include "fixed_point_text.h"
+#include "number_text_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,39 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <string_view>
 
 namespace {
-
-// The number text built independently from printf's exact digits: the
-// 19 significant digits of "%.18e", cut after the integer part and four
-// fraction digits, or after the leading zeros and four significant digits;
-// whole numbers of 1e15 and more from "%.0f".
-std::string referenceText(float value)
-{
-    const double widened = value;
-    std::string sign = std::signbit(widened) ? "-" : "";
-    const double magnitude = std::fabs(widened);
-    if (magnitude >= 1e15) {
-        char whole[64];
-        std::snprintf(whole, sizeof whole, "%.0f", magnitude);
-        return sign + whole + ",0000";
-    }
-    char scientific[64];
-    std::snprintf(scientific, sizeof scientific, "%.18e", magnitude);
-    std::string digits = std::string(1, scientific[0]) + std::string(scientific + 2, 18);
-    int pointPosition = std::atoi(std::strchr(scientific, 'e') + 1) + 1;
-    if (magnitude == 0) pointPosition = 0;
-    if (pointPosition > 0) {
-        return sign + digits.substr(0, static_cast<std::size_t>(pointPosition)) + "," +
-               digits.substr(static_cast<std::size_t>(pointPosition), 4);
-    }
-    return sign + "0," + std::string(static_cast<std::size_t>(-pointPosition), '0') + digits.substr(0, 4);
-}
 
 struct TextCase {
     float value;
@@ -98,7 +72,7 @@ TEST(NumberText, AgreesWithPrintfDigitsOnRandomAndBoundaryValues)
     auto check = [&](float value) {
         if (!std::isfinite(value)) return;
         const std::string text = fToStrWithComma(value);
-        ASSERT_EQ(text, referenceText(value)) << "bits " << std::bit_cast<std::uint32_t>(value);
+        ASSERT_EQ(text, referenceNumberText(value)) << "bits " << std::bit_cast<std::uint32_t>(value);
         ASSERT_LE(text.size(), kMaxNumberTextLength);
         ++checked;
     };

@@ -4,13 +4,9 @@
 //   number_text_walk            every one of the 2^32 patterns
 //   number_text_walk STRIDE     patterns 0, STRIDE, 2 STRIDE, ... (the tests' subset)
 //
-// The reference takes the 19 significant digits and the point position of the
-// value from printf's "%.18e" (correctly rounded, from the exact binary value)
-// and cuts them by the table's rule: the integer digits, a comma and the four
-// digits after the point; below 1 the zeros after the comma and then the first
-// four significant digits. Past 19 digits every float is a whole number, so its
-// text is all its integer digits (printf's "%.0f") and ",0000". Infinities and
-// NaN give "inf", "-inf" and "nan". Every text must also fit its buffer.
+// The reference (number_text_reference.h) takes the 19 significant digits and
+// the point position of the value from printf and cuts them by the table's
+// rule. Every text must also fit its buffer.
 //
 // The number text lives in one shared area, so the formatter itself runs under
 // a lock, a block of patterns at a time; the two threads build and compare the
@@ -20,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,42 +27,13 @@
 #include <vector>
 
 #include "number_text.h"
+#include "number_text_reference.h"
 
 namespace {
 
 constexpr std::uint64_t kPatternCount = std::uint64_t{1} << 32;
 constexpr std::uint64_t kBlockSize = 4096;
-constexpr int kDigits = 19;
-constexpr int kFractionDigits = 4;
 constexpr int kMismatchesShown = 20;
-
-std::string referenceText(float value)
-{
-    if (std::isnan(value)) return "nan";
-    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-
-    const double widened = value;
-    char scientific[64];  // [-]d.ddddddddddddddddddde[+-]XX
-    std::snprintf(scientific, sizeof scientific, "%.*e", kDigits - 1, widened);
-    const bool negative = scientific[0] == '-';
-    const char* mantissa = scientific + (negative ? 1 : 0);
-    const std::string digits = std::string(1, mantissa[0]) + std::string(mantissa + 2, kDigits - 1);
-    const int pointPosition = widened == 0 ? 0 : std::atoi(std::strchr(mantissa, 'e') + 1) + 1;
-
-    std::string text = negative ? "-" : "";
-    if (pointPosition + kFractionDigits > kDigits) {
-        char integer[64];
-        std::snprintf(integer, sizeof integer, "%.0f", std::fabs(widened));
-        text += integer;
-        text += ",0000";
-    } else if (pointPosition > 0) {
-        text += digits.substr(0, static_cast<std::size_t>(pointPosition)) + "," +
-                digits.substr(static_cast<std::size_t>(pointPosition), kFractionDigits);
-    } else {
-        text += "0," + std::string(static_cast<std::size_t>(-pointPosition), '0') + digits.substr(0, kFractionDigits);
-    }
-    return text;
-}
 
 float fromBits(std::uint32_t bits)
 {
@@ -118,7 +84,7 @@ void walkBlocks(Walk& walk)
         for (std::uint64_t i = 0; i < count; ++i) {
             const auto bits = static_cast<std::uint32_t>((first + i) * walk.stride);
             const char* text = &texts[static_cast<std::size_t>(i) * (kMaxNumberTextLength + 2)];
-            const std::string expected = referenceText(fromBits(bits));
+            const std::string expected = referenceNumberText(fromBits(bits));
             if (std::strlen(text) > kMaxNumberTextLength || expected != text)
                 reportMismatch(walk, bits, text, expected);
         }
