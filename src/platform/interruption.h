@@ -62,7 +62,7 @@ void letFailedWritesFail();
 // Moves the run into the sweep stage, and from there into the telling stage.
 // A request that the program was started to ignore (nohup, trap '' INT, a
 // background job) stays ignored.
-void enterInterruptionStage(InterruptionStage stage);
+void enterInterruptionStage(InterruptionStage next);
 
 // Ends the telling stage: requests take their usual course again. Returns the
 // strongest request noted since the sweep began, none if none came, and takes
