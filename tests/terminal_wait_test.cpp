@@ -426,6 +426,18 @@ long wholeRows(const std::optional<std::string>& table)
     return static_cast<long>(std::count(table->begin(), table->end(), '\n'));
 }
 
+// Starts the long sweep and stops the terminal's output with Ctrl+S before
+// the first progress line, which comes after a second and then waits: a line
+// that never reached the screen.
+void stopOutputDuringTheSweep(TerminalRun& terminal)
+{
+    terminal.type(kLongSweep);
+    ASSERT_TRUE(terminal.readUntil("чтение входного файла закончила", milliseconds(60'000))) << terminal.shown();
+    terminal.type("\x13");  // Ctrl+S
+    terminal.readFor(milliseconds(1600));
+    ASSERT_TRUE(terminal.running()) << "the sweep ended before its output was stopped";
+}
+
 TEST(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
 {
     SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
@@ -433,12 +445,8 @@ TEST(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
-    terminal.type(kLongSweep);
-    ASSERT_TRUE(terminal.readUntil("подсчёт: ", milliseconds(60'000))) << terminal.shown();
+    ASSERT_NO_FATAL_FAILURE(stopOutputDuringTheSweep(terminal));
 
-    terminal.type("\x13");  // Ctrl+S
-    terminal.readFor(milliseconds(600));
-    ASSERT_TRUE(terminal.running()) << "the sweep ended before its output was stopped";
     const auto sent = Clock::now();
     terminal.sendSignal(SIGTERM);
     const std::optional<int> status = terminal.endWithin(milliseconds(5000));
@@ -457,14 +465,8 @@ TEST(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheC
     folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
-    terminal.type(kLongSweep);
-    ASSERT_TRUE(terminal.readUntil("чтение входного файла закончила", milliseconds(60'000))) << terminal.shown();
+    ASSERT_NO_FATAL_FAILURE(stopOutputDuringTheSweep(terminal));
 
-    // Stopped before the first progress line, which comes after a second and
-    // then waits: a line that never reached the screen.
-    terminal.type("\x13");  // Ctrl+S
-    terminal.readFor(milliseconds(1600));
-    ASSERT_TRUE(terminal.running()) << "the sweep ended before its output was stopped";
     // Ctrl+C's signal. (Typed, Ctrl+C would also let the output go on: the
     // terminal restarts stopped output on a signal key.)
     terminal.sendSignal(SIGINT);
