@@ -57,20 +57,34 @@ bool roundsToOneFloat(double value, double bound, float& result)
     return bitsOf(low) == bitsOf(high) && isNormal(low);
 }
 
+// One refuelling's step in doubles: the running sum after it, not yet
+// rounded to single precision, and the bound on its distance from the 64-bit
+// step's result. The quick step and the quick mean share it, so that both
+// compute the same doubles.
+struct StepInDoubles {
+    double sum;
+    double bound;
+};
+
+StepInDoubles stepInDoubles(double reference, double raw, float correction, float deviationSum)
+{
+    const double quotient = raw * correction * kHundredth;  // raw * correction is exact: 48 bits
+    const double corrected = raw + quotient;
+    const double difference = reference - corrected;
+    const double sum = difference + deviationSum;
+    const double bound =
+        kBoundFactor * (std::fabs(quotient) + std::fabs(corrected) + std::fabs(difference) + std::fabs(sum));
+    return {sum, bound};
+}
+
 bool quickDeviationStep(float deviationSum, const RefuelPair& pair, float correction, float& result)
 {
     if (!isNormal(pair.raw) || !isNormal(pair.reference) || !isNormalOrZero(correction) ||
         !isNormalOrZero(deviationSum)) {
         return false;
     }
-    const double raw = pair.raw;
-    const double quotient = raw * correction * kHundredth;  // raw * correction is exact: 48 bits
-    const double corrected = raw + quotient;
-    const double difference = pair.reference - corrected;
-    const double sum = difference + deviationSum;
-    const double bound =
-        kBoundFactor * (std::fabs(quotient) + std::fabs(corrected) + std::fabs(difference) + std::fabs(sum));
-    return roundsToOneFloat(sum, bound, result);
+    const StepInDoubles step = stepInDoubles(pair.reference, pair.raw, correction, deviationSum);
+    return roundsToOneFloat(step.sum, step.bound, result);
 }
 
 bool quickMeanOfSum(float deviationSum, float& result)
@@ -114,4 +128,68 @@ float meanDeviation(const RefuelTable& table, float correction)
     float deviationSum = 0.0f;
     for (const RefuelPair& pair : table) deviationSum = deviationStep(deviationSum, pair, correction);
     return meanOfSum(deviationSum);
+}
+
+MeanDeviationTable prepareMeanDeviation(const RefuelTable& table)
+{
+    MeanDeviationTable prepared;
+    prepared.pairs = table;
+    prepared.allNormal = true;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        prepared.references[i] = table[i].reference;
+        prepared.raws[i] = table[i].raw;
+        prepared.allNormal = prepared.allNormal && isNormal(table[i].reference) && isNormal(table[i].raw);
+    }
+    return prepared;
+}
+
+namespace {
+
+// The steps from refuelling `first` on and the mean, as meanDeviation makes
+// them, from the running sum it has reached there.
+float finishMeanDeviation(const RefuelTable& table, std::size_t first, float deviationSum, float correction)
+{
+    for (std::size_t i = first; i < table.size(); ++i) deviationSum = deviationStep(deviationSum, table[i], correction);
+    return meanOfSum(deviationSum);
+}
+
+}  // namespace
+
+// The fast mean takes the very steps of meanDeviation, quick ones on the
+// same doubles (stepInDoubles) and the rest by deviationStep and meanOfSum;
+// only the checks of the quick way move to where they cost least. The bound
+// above needs normal float operands (zero allowed for the correction and the
+// running sum):
+// - the references and raw values are checked once per sweep, by
+//   prepareMeanDeviation (allNormal);
+// - the correction once per call;
+// - the running sum not at all: the first is +0, and each later one is the
+//   float that the step before it proved normal; so is the sum that the mean
+//   divides.
+// Each step's result is checked as in quickDeviationStep: every value within
+// the bound rounds to one normal float. The next step starts from
+// static_cast<float>(sum), not from the float the check gives: the doubles
+// value - bound and value + bound round to either side of value, and rounding
+// to single precision is monotonic, so where the check holds both are the same
+// float. The next step therefore never waits for the check, which only
+// decides whether the result stands. A failed check hands that step and the
+// ones after it to deviationStep and meanOfSum, from the running sum reached,
+// which is the one meanDeviation has there; the mean's check the same way.
+float meanDeviationFast(const MeanDeviationTable& table, float correction)
+{
+    if (!table.allNormal || !isNormalOrZero(correction)) return meanDeviation(table.pairs, correction);
+    float deviationSum = 0.0f;
+    for (std::size_t i = 0; i < table.pairs.size(); ++i) {
+        const StepInDoubles step = stepInDoubles(table.references[i], table.raws[i], correction, deviationSum);
+        float checked;
+        if (!roundsToOneFloat(step.sum, step.bound, checked)) {
+            return finishMeanDeviation(table.pairs, i, deviationSum, correction);
+        }
+        // The same float as the one checked, without waiting for the check.
+        deviationSum = static_cast<float>(step.sum);
+    }
+    const double mean = deviationSum * kFifth;
+    float checked;
+    if (!roundsToOneFloat(mean, kBoundFactor * std::fabs(mean), checked)) return meanOfSum(deviationSum);
+    return static_cast<float>(mean);
 }

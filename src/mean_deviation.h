@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cfloat>
 #include <limits>
 
@@ -41,6 +42,22 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float
 // precision after each refuelling; the mean the sum / 5 with a 64-bit
 // significand, rounded to single precision.
 float meanDeviation(const RefuelTable& table, float correction);
+
+// The table as the rows of a sweep use it, made once per sweep: its values as
+// doubles, and whether all of them are normal floats, which the quick way
+// needs.
+struct MeanDeviationTable {
+    RefuelTable pairs{};  // as given, for the steps that the quick way leaves to deviationStep
+    std::array<double, kRefuelCount> references{};
+    std::array<double, kRefuelCount> raws{};
+    bool allNormal = false;  // no reference or raw is zero, subnormal, infinite or NaN
+};
+MeanDeviationTable prepareMeanDeviation(const RefuelTable& table);
+
+// meanDeviation(table.pairs, correction) bit for bit, faster: the table is
+// checked once per sweep, the correction once per call, and the running sum
+// not at all (see mean_deviation.cpp).
+float meanDeviationFast(const MeanDeviationTable& table, float correction);
 
 // Its two steps: one refuelling added to the running sum, and the sum divided
 // by 5.
