@@ -2,7 +2,7 @@
 // payloads and the sign of zero included) on random tables of every kind,
 // each swept as the program sweeps: from a start by single-precision
 // additions of a step. FUELSWEEP_FAST_MEAN_ROWS=N compares about N rows
-// instead of the default.
+// instead of 48 million (and N / 8 with subnormals flushed).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,7 +49,7 @@ std::string show(const RefuelTable& table)
 long long rowsToCompare()
 {
     const char* text = std::getenv("FUELSWEEP_FAST_MEAN_ROWS");
-    return text != nullptr && *text != '\0' ? std::atoll(text) : 24'000'000;
+    return text != nullptr && *text != '\0' ? std::atoll(text) : 48'000'000;
 }
 
 // The corrections of a sweep as the program makes them: from start by float
@@ -82,6 +82,7 @@ public:
     explicit RandomTables(std::uint64_t seed) : random_(seed) {}
 
     std::uint64_t next() { return random_(); }
+    std::size_t below(std::size_t count) { return static_cast<std::size_t>(random_() % count); }
     bool oneIn(unsigned n) { return random_() % n == 0; }
 
     float anyBits() { return std::bit_cast<float>(static_cast<std::uint32_t>(random_())); }
@@ -249,7 +250,7 @@ RefuelTable tableOfKind(RandomTables& random, TableKind kind, const std::vector<
         } else if (kind == TableKind::anyBits) {
             pair = {random.anyBits(), random.anyBits()};
         } else if (random.oneIn(3)) {
-            const float someCorrection = corrections[random.next() % corrections.size()];
+            const float someCorrection = corrections[random.below(corrections.size())];
             pair = random.oneIn(2) ? random.operatorPair() : random.exactPair(someCorrection);
         } else {
             pair = {random.anyKind(), random.anyKind()};
@@ -282,7 +283,7 @@ float meetingFor(RandomTables& random, const std::vector<float>& corrections)
     const float nearest = *std::min_element(corrections.begin(), corrections.end(),
                                             [](float a, float b) { return std::fabs(a) < std::fabs(b); });
     if (std::fabs(nearest) < 1e-3f) return nearest;
-    return corrections[random.next() % corrections.size()];
+    return corrections[random.below(corrections.size())];
 }
 
 struct Comparison {
