@@ -387,6 +387,16 @@ RefuelTable tableNearSubnormals(RandomTables& random)
     return table;
 }
 
+// The sweep's rows, prepared and computed out of line, so that the compiler
+// cannot move their arithmetic across a change of the processor's mode.
+[[gnu::noinline]] std::vector<float> sweepRows(const RefuelTable& table, const std::vector<float>& corrections)
+{
+    const MeanDeviationTable prepared = prepareMeanDeviation(table);
+    std::vector<float> rows;
+    for (const float correction : corrections) rows.push_back(meanDeviationFast(prepared, correction));
+    return rows;
+}
+
 // Where subnormal results are flushed to zero and subnormal operands read as
 // zero (the FTZ and DAZ bits of SSE, which some libraries set), only the
 // checks of normal operands and results keep the doubles from another float.
@@ -411,9 +421,7 @@ TEST(MeanDeviationFast, SameFloatsWithSubnormalsFlushedToZero)
 
         const unsigned usual = _mm_getcsr();
         _mm_setcsr(usual | kFlushToZero | kDenormalsAreZero);
-        const MeanDeviationTable prepared = prepareMeanDeviation(table);
-        std::vector<float> flushed;
-        for (const float correction : corrections) flushed.push_back(meanDeviationFast(prepared, correction));
+        const std::vector<float> flushed = sweepRows(table, corrections);
         _mm_setcsr(usual);
 
         for (std::size_t i = 0; i < corrections.size() && failures < 10; ++i) {
