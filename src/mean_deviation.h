@@ -79,19 +79,18 @@ MeanDeviationTable prepareMeanDeviation(const RefuelTable& table);
 // is monotonic. Where the bound reaches across a rounding boundary (a result
 // very near halfway between two floats, or a difference that cancels nearly
 // all of its operands, as with a meter that reads exactly at a correction
-// near 0), the integer arithmetic of extended_float.h decides. Either way the result
-// is the 64-bit one on every machine.
+// near 0), the integer arithmetic of extended_float.h decides. Either way the
+// result is the 64-bit one on every machine.
 //
 // Each double operation rounds to nearest (FLT_EVAL_METHOD 0, checked above)
-// with a relative error of at most 2^-53, and 0.01 and 0.2
-// are within 2^-53 of 1/100 and 1/5; each 64-bit step differs from its exact
-// value by at most 2^-64. A double result thus differs from the 64-bit one by
-// less than 2^-51 times the sum of the magnitudes of all steps that led to
-// it (for the mean: its own magnitude); kBoundFactor is 4 times that, to
-// cover the roundings of the bound itself and of value - bound and
-// value + bound. Normal float operands keep
-// every double far from overflow and from subnormals (products of two floats
-// lie between 2^-252 and 2^256).
+// with a relative error of at most 2^-53, and 0.01 and 0.2 are within 2^-53
+// of 1/100 and 1/5; each 64-bit step differs from its exact value by at most
+// 2^-64. A double result thus differs from the 64-bit one by less than 2^-51
+// times the sum of the magnitudes of all steps that led to it (for the mean:
+// its own magnitude); kBoundFactor is 4 times that, to cover the roundings of
+// the bound itself and of value - bound and value + bound. Normal float
+// operands keep every double far from overflow and from subnormals (products
+// of two floats lie between 2^-252 and 2^256).
 namespace quickSteps {
 
 constexpr double kBoundFactor = 0x1p-49;
@@ -162,7 +161,8 @@ inline StepInDoubles stepInDoubles(double reference, double raw, float correctio
 // same float. The next step therefore never waits for the check, which only
 // decides whether the result stands. A failed check hands that step and the
 // ones after it to deviationStep and meanOfSum, from the running sum reached,
-// which is the one meanDeviation has there; the mean's check the same way.
+// which is the one meanDeviation has there; a failed check of the mean hands
+// the sum to meanOfSum.
 //
 // Inline, so that the sweep's loop runs it without a call into other code
 // pages after each write.

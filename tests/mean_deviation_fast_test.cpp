@@ -98,8 +98,8 @@ public:
     // A normal float of the given binades, either sign.
     float normalBetween(int lowestExponent, int highestExponent)
     {
-        const auto span = static_cast<std::uint64_t>(highestExponent - lowestExponent + 1);
-        const int exponent = lowestExponent + static_cast<int>(random_() % span);
+        const int span = highestExponent - lowestExponent + 1;
+        const int exponent = lowestExponent + static_cast<int>(random_() % static_cast<unsigned>(span));
         const float value = std::ldexp(1.0f + static_cast<float>(random_() & 0x7FFFFF) * 0x1p-23f, exponent);
         return oneIn(2) ? -value : value;
     }
