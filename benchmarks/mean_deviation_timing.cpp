@@ -1,8 +1,9 @@
 // ns per mean deviation on the sample in.txt, for -32768 to 32767 by 0.1,
 // without Google Benchmark: for builds that have no such library for their
 // target (the cross builds, timed under qemu). Prints the best of five passes
-// for the program's mean and for the integer arithmetic alone, which the
-// program falls back on where doubles do not settle the float.
+// for the sweep's mean (the table prepared once), meanDeviation and the
+// integer arithmetic alone, which both fall back on where doubles do not
+// settle the float.
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -43,6 +44,9 @@ int main()
 {
     const RefuelTable table = sampleTable();
     const std::vector<float> corrections = sweepCorrections(-32768, 32767, 0.1f);
+    const MeanDeviationTable prepared = prepareMeanDeviation(table);
+    auto fast = [&prepared](const RefuelTable&, float correction) { return meanDeviationFast(prepared, correction); };
+    time("meanDeviationFast", fast, table, corrections);
     time("meanDeviation", meanDeviation, table, corrections);
     time("integer arithmetic alone", meanInIntegers, table, corrections);
     return 0;

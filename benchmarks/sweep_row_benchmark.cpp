@@ -32,8 +32,27 @@ void BM_SweepRow(benchmark::State& state)
 }
 BENCHMARK(BM_SweepRow);
 
+void BM_SweepRowFast(benchmark::State& state)
+{
+    const MeanDeviationTable prepared = prepareMeanDeviation(sampleTable());
+    char text[kMaxRowLength];
+    eachRow(state, [&](const RefuelTable&, float correction) {
+        return formatTableRow(text, correction, meanDeviationFast(prepared, correction));
+    });
+}
+BENCHMARK(BM_SweepRowFast);
+
 void BM_MeanDeviation(benchmark::State& state) { eachRow(state, meanDeviation); }
 BENCHMARK(BM_MeanDeviation);
+
+// The sweep's own: the table prepared once, the same floats.
+void BM_MeanDeviationFast(benchmark::State& state)
+{
+    const MeanDeviationTable prepared = prepareMeanDeviation(sampleTable());
+    eachRow(state,
+            [&prepared](const RefuelTable&, float correction) { return meanDeviationFast(prepared, correction); });
+}
+BENCHMARK(BM_MeanDeviationFast);
 
 // The integer arithmetic alone, which the program falls back on where
 // doubles do not settle the float.

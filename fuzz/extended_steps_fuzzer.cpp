@@ -3,7 +3,8 @@
 // float operands (any bit pattern), and operator-like tables (values with two
 // decimals, meters that read exactly) swept with the corrections that
 // single-precision additions give. Any difference in a step, or in a whole
-// mean, is a failure. Where there is no x87 unit, the quick steps are still
+// mean, is a failure; so is any bit of the sweep's fast mean that differs from
+// meanDeviation's. Where there is no x87 unit, the quick steps are still
 // held against the integers alone, and the whole mean against its steps.
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -87,6 +88,11 @@ void checkSteps(const RefuelTable& table, float correction, float firstSum)
     if (firstSum == 0.0f && std::signbit(firstSum) == false) {
         const float whole = meanDeviation(table, correction);
         if (!sameFloat(whole, mean)) differ("whole mean against its steps", whole, mean);
+        // The sweep's mean: the same bits, NaN included.
+        const float fast = meanDeviationFast(prepareMeanDeviation(table), correction);
+        if (std::bit_cast<std::uint32_t>(fast) != std::bit_cast<std::uint32_t>(whole)) {
+            differ("the sweep's mean against meanDeviation", fast, whole);
+        }
     }
 }
 

@@ -36,6 +36,7 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
         return outcome;
     }
 
+    const MeanDeviationTable meanTable = prepareMeanDeviation(table);
     float closestMagnitude = 0.0f;
     const double range = static_cast<double>(parameters.end) - parameters.start;
     float correction = static_cast<float>(parameters.start);  // exact for every 16-bit value
@@ -45,7 +46,7 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
             outcome.end = SweepEnd::interrupted;
             break;
         }
-        const float mean = meanDeviation(table, correction);
+        const float mean = meanDeviationFast(meanTable, correction);
         char row[kMaxRowLength];
         const std::size_t length = formatTableRow(row, correction, mean);
         const long long wholeRowsSize = out.size;

@@ -6,50 +6,12 @@
 #include "extended_float.h"
 #include "float_bits.h"
 
+// The quick way, and the proof of its bound, are in mean_deviation.h.
+using namespace quickSteps;
+
 namespace {
 
 constexpr std::uint32_t kPercent = 100;
-
-// The quick way to the same floats. Doubles carry the steps with a known
-// bound on how far they can be from the 64-bit results; where every value
-// within that bound rounds to one and the same normal float, that float is
-// the result of the 64-bit steps as well, because rounding to single precision
-// is monotonic. Where the bound reaches across a rounding boundary (a result
-// very near halfway between two floats, or a difference that cancels nearly
-// all of its operands, as with a meter that reads exactly at a correction
-// near 0), the integer arithmetic of extended_float.h decides. Either way the result
-// is the 64-bit one on every machine.
-//
-// Each double operation rounds to nearest (FLT_EVAL_METHOD 0, checked in
-// mean_deviation.h) with a relative error of at most 2^-53, and 0.01 and 0.2
-// are within 2^-53 of 1/100 and 1/5; each 64-bit step differs from its exact
-// value by at most 2^-64. A double result thus differs from the 64-bit one by
-// less than 2^-51 times the sum of the magnitudes of all steps that led to
-// it (for the mean: its own magnitude); kBoundFactor is 4 times that, to
-// cover the roundings of the bound itself and of value - bound and
-// value + bound. Normal float operands keep
-// every double far from overflow and from subnormals (products of two floats
-// lie between 2^-252 and 2^256).
-constexpr double kBoundFactor = 0x1p-49;
-constexpr double kHundredth = 0.01;
-constexpr double kFifth = 0.2;
-
-// Neither zero nor subnormal, infinite or NaN. Only such operands and results
-// take the quick way: zeros and subnormals depend on signs and on a
-// processor's flush-to-zero setting, infinities and NaN on the exact rules.
-bool isNormal(float value) { return isNormalField(exponentFieldOf(floatBits(value))); }
-
-bool isNormalOrZero(float value) { return (floatBits(value) << 1) == 0 || isNormal(value); }
-
-// The float that every value in [value - bound, value + bound] rounds to, if
-// there is one and it is normal.
-bool roundsToOneFloat(double value, double bound, float& result)
-{
-    const float low = static_cast<float>(value - bound);
-    const float high = static_cast<float>(value + bound);
-    result = low;
-    return floatBits(low) == floatBits(high) && isNormal(low);
-}
 
 bool quickDeviationStep(float deviationSum, const RefuelPair& pair, float correction, float& result)
 {
@@ -57,14 +19,8 @@ bool quickDeviationStep(float deviationSum, const RefuelPair& pair, float correc
         !isNormalOrZero(deviationSum)) {
         return false;
     }
-    const double raw = pair.raw;
-    const double quotient = raw * correction * kHundredth;  // raw * correction is exact: 48 bits
-    const double corrected = raw + quotient;
-    const double difference = pair.reference - corrected;
-    const double sum = difference + deviationSum;
-    const double bound =
-        kBoundFactor * (std::fabs(quotient) + std::fabs(corrected) + std::fabs(difference) + std::fabs(sum));
-    return roundsToOneFloat(sum, bound, result);
+    const StepInDoubles step = stepInDoubles(pair.reference, pair.raw, correction, deviationSum);
+    return roundsToOneFloat(step.sum, step.bound, result);
 }
 
 bool quickMeanOfSum(float deviationSum, float& result)
@@ -107,5 +63,24 @@ float meanDeviation(const RefuelTable& table, float correction)
 {
     float deviationSum = 0.0f;
     for (const RefuelPair& pair : table) deviationSum = deviationStep(deviationSum, pair, correction);
+    return meanOfSum(deviationSum);
+}
+
+MeanDeviationTable prepareMeanDeviation(const RefuelTable& table)
+{
+    MeanDeviationTable prepared;
+    prepared.pairs = table;
+    prepared.allNormal = true;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        prepared.references[i] = table[i].reference;
+        prepared.raws[i] = table[i].raw;
+        prepared.allNormal = prepared.allNormal && isNormal(table[i].reference) && isNormal(table[i].raw);
+    }
+    return prepared;
+}
+
+float finishMeanDeviation(const RefuelTable& table, std::size_t first, float deviationSum, float correction)
+{
+    for (std::size_t i = first; i < table.size(); ++i) deviationSum = deviationStep(deviationSum, table[i], correction);
     return meanOfSum(deviationSum);
 }
