@@ -116,7 +116,9 @@ TEST(Faults, DiskFullAtAnyRowKeepsTheWholeRowsBeforeIt)
     ASSERT_EQ(countRows(table), 401u);
 
     std::mt19937 random = seededGenerator();
-    std::uniform_int_distribution<std::size_t> sizes(0, table.size() - 1);
+    // Short of the table's last byte, its line end: the limit never holds
+    // the whole table, also where it is moved to the end of a row.
+    std::uniform_int_distribution<std::size_t> sizes(0, table.size() - 2);
     constexpr int kFaults = 40;
     std::size_t rowsChecked = 0;
     for (int fault = 0; fault < kFaults; ++fault) {

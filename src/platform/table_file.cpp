@@ -110,16 +110,15 @@ bool failed(TableFile& file)
 
 bool createTableFile(TableFile& file, const char* path) { return openEmpty(file, path) || failed(file); }
 
-bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
+bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, long long written,
+                        bool callFailed)
 {
-    while (length > 0) {
-        bool writeFailed = false;
-        const long long written = writeSome(file, bytes, length, writeFailed);
+    for (;;) {
         bytes += written;
         file.size += written;
         length -= static_cast<std::size_t>(written);
-        if (writeFailed) return failed(file);
-        if (length == 0) break;
+        if (callFailed) return failed(file);
+        if (length == 0) return true;
         if (written == 0) {  // the system took nothing and said nothing
             file.error = kNothingWritten;
             return false;
@@ -130,8 +129,16 @@ bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
             file.error = kInterruptedCall;
             return false;
         }
+        written = writeSome(file, bytes, length, callFailed);
     }
-    return true;
+}
+
+bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length)
+{
+    if (length == 0) return true;
+    bool callFailed = false;
+    const long long written = writeSome(file, bytes, length, callFailed);
+    return continueTableWrite(file, bytes, length, written, callFailed);
 }
 
 bool cutTableFile(TableFile& file, long long size)

@@ -3,6 +3,10 @@
 #include <cstddef>
 #include <string>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 // out.txt at the level of the operating system. Each row goes to the system
 // in one call, so every row is in the file as soon as it is written and
 // nothing waits in a buffer of the program's: a flush per row without the
@@ -29,6 +33,29 @@ bool createTableFile(TableFile& file, const char* path);
 // Writes all the bytes. On failure returns false with file.error set; part
 // of the bytes may have reached the file.
 bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length);
+
+// After a call that wrote `written` bytes of these (a part, or none when
+// `callFailed`): goes on as writeTableBytes does, from there.
+bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, long long written,
+                        bool callFailed);
+
+// writeTableBytes for one row of the sweep, with its common case inline in
+// the sweep's loop: one call takes all of the row, and nothing else runs.
+// Anything else (a part taken, an interrupted call, an error) goes on out of
+// line as writeTableBytes does.
+inline bool writeTableRow(TableFile& file, const char* bytes, std::size_t length)
+{
+#ifdef _WIN32
+    return writeTableBytes(file, bytes, length);
+#else
+    const ssize_t written = ::write(file.descriptor, bytes, length);
+    if (written == static_cast<ssize_t>(length)) {
+        file.size += written;
+        return true;
+    }
+    return continueTableWrite(file, bytes, length, written < 0 ? 0 : written, written < 0);
+#endif
+}
 
 // Cuts the file back to its first `size` bytes, e.g. to the whole rows
 // before a failed write. Returns whether it could.
