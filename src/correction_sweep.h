@@ -48,7 +48,9 @@ using SweepProgress = void (*)(double shareDone);
 constexpr long long kRowsBetweenProgress = 1024;
 
 // Sweeps the correction from start to end in steps of step and writes a row
-// of out.txt for each value, flushing every row, so that the file on disk
-// always ends with a whole row.
+// of out.txt for each value, each row in one write of its own: every row is
+// in the file before the next is written, so that the file on disk always
+// ends with a whole row. (Rows are made a batch ahead of their writes; a row
+// made but not written is no row, and the outcome counts rows written.)
 SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelTable& table,
                                 const char* path = "out.txt", SweepProgress progress = nullptr);

@@ -312,6 +312,39 @@ TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRigh
     }
 }
 
+// The sweep makes its rows a batch at a time before it writes them: a
+// request raised right before any row's write, at the start, inside and at
+// the ends of a batch, leaves that row (its write was under way) and the rows
+// before it, no other, and tells their count.
+TEST(InterruptedOnLinux, ARequestAtAnyRowOfABatchKeepsTheRowsWrittenAndTellsTheirCount)
+{
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
+    // 201 rows, more than three batches.
+    const std::string answers = "0\n200\n1\n";
+    WorkFolder whole;
+    whole.writeFile("in.txt", kFuelData);
+    const RunResult plain = run(whole, answers);
+    expectEnded(plain, 0);
+    const std::string table = whole.readTable().value_or("");
+    ASSERT_EQ(countRows(table), 201u);
+
+    for (const int row : {1, 2, 63, 64, 65, 66, 127, 128, 129, 192, 193, 200}) {
+        SCOPED_TRACE("SIGINT right before row " + std::to_string(row));
+        WorkFolder folder;
+        folder.writeFile("in.txt", kFuelData);
+        RunOptions options = withSignalAt("row:" + std::to_string(row), std::to_string(SIGINT));
+        options.input = answers;
+
+        const RunResult result = e2e::runProgram(folder, options);
+
+        expectEnded(result, 1);
+        std::size_t kept = 0;
+        for (int rows = 0; rows < row; ++rows) kept = table.find('\n', kept) + 1;
+        EXPECT_EQ(folder.readTable(), table.substr(0, kept));
+        EXPECT_EQ(result.console, kUpToTheSweep + interruptedWith(row) + kPause);
+    }
+}
+
 TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
 {
     SKIP_UNLESS_PROGRAM_RUNS(nativeRun);

@@ -110,8 +110,7 @@ bool failed(TableFile& file)
 
 bool createTableFile(TableFile& file, const char* path) { return openEmpty(file, path) || failed(file); }
 
-bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, long long written,
-                        bool callFailed)
+bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, long long written, bool callFailed)
 {
     for (;;) {
         bytes += written;

@@ -36,8 +36,7 @@ bool writeTableBytes(TableFile& file, const char* bytes, std::size_t length);
 
 // After a call that wrote `written` bytes of these (a part, or none when
 // `callFailed`): goes on as writeTableBytes does, from there.
-bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, long long written,
-                        bool callFailed);
+bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, long long written, bool callFailed);
 
 // writeTableBytes for one row of the sweep, with its common case inline in
 // the sweep's loop: one call takes all of the row, and nothing else runs.
