@@ -1037,6 +1037,9 @@ TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
 // sweep runs, so that every text after it meets the closed pipe.
 TEST(StandardOutputGone, LeavesTheTableAndTheStatusAsTheyAre)
 {
+    // SIGPIPE is Linux's: a closed pipe ends a Linux program unless it says
+    // otherwise.
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     WorkFolder folder;
     folder.writeFile("in.txt", kSampleData);
     RunOptions options;
