@@ -51,7 +51,18 @@ for ((sweep = 0; sweep <= sweeps; ++sweep)); do
     rm -f "$work/$side/out.txt"
   done
   (cd "$work/native" && "$native" <"$work/answers" >/dev/null)
-  (cd "$work/other" && ${emulator:+"$emulator"} "$program" <"$work/answers" >/dev/null 2>&1)
+  status=0
+  (cd "$work/other" && ${emulator:+"$emulator"} "$program" <"$work/answers" >"$work/console" 2>&1) || status=$?
+  if ((status != 0)) || [ ! -f "$work/other/out.txt" ]; then
+    echo "sweep $sweep: $start to $end by $step: this build's program ended with status $status; its console:"
+    case $program in
+      *.exe) iconv -f CP1251 -t UTF-8 "$work/console" ;; # a Windows build writes Windows-1251 to a file
+      *) cat "$work/console" ;;
+    esac
+    echo "in.txt:"
+    cat "$work/in.txt"
+    exit 1
+  fi
   tr -d '\r' <"$work/other/out.txt" >"$work/other/table.txt"
 
   if ! cmp -s "$work/native/out.txt" "$work/other/table.txt"; then
