@@ -196,14 +196,37 @@ void expectWaitingForAKey(TerminalRun& terminal)
     EXPECT_EQ(during.c_lflag & ECHO, 0u) << "the key would be echoed";
 }
 
+// The program's exit code, once it has ended within five seconds; `ifNot`
+// says what it means when it has not.
+void expectExitWithin5Seconds(TerminalRun& terminal, int code, const std::string& ifNot)
+{
+    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
+    ASSERT_TRUE(status.has_value()) << ifNot;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << "wait status " << *status;
+}
+
+// Each test runs the Linux program in a folder of its own with the fuel data
+// in in.txt.
+class OnATerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
+        folder.writeFile("in.txt", kFuelData);
+    }
+
+    e2e::WorkFolder folder;
+};
+class TerminalWait : public OnATerminal {};
+class TerminalProgress : public OnATerminal {};
+
 struct TypeAheadCase {
     const char* name;
     std::string keysBeforeThePrompt;
 };
 
-TEST(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
+TEST_F(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
     const TypeAheadCase cases[] = {
         {"answers alone", "0\n2\n1\n"},
         // The rest of the step's line stays unread by the questions.
@@ -213,9 +236,9 @@ TEST(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
     };
     for (const TypeAheadCase& c : cases) {
         SCOPED_TRACE(c.name);
-        e2e::WorkFolder folder;
-        folder.writeFile("in.txt", kFuelData);
-        TerminalRun terminal(folder);
+        e2e::WorkFolder caseFolder;
+        caseFolder.writeFile("in.txt", kFuelData);
+        TerminalRun terminal(caseFolder);
         ASSERT_TRUE(terminal.started());
         const termios before = terminal.settings();
         ASSERT_NE(before.c_lflag & ICANON, 0u);
@@ -226,9 +249,7 @@ TEST(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
 
         // One key, no Enter.
         terminal.type("x");
-        const std::optional<int> status = terminal.endWithin(milliseconds(5000));
-        ASSERT_TRUE(status.has_value()) << "one key did not end the wait";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+        expectExitWithin5Seconds(terminal, 0, "one key did not end the wait");
 
         // After the prompt only the line end (CR LF on the terminal): the key
         // is not echoed.
@@ -239,15 +260,12 @@ TEST(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
         EXPECT_NE(shown.find("подсчёт завершила без видимых проблем"), std::string::npos) << shown;
 
         expectSameSettings(before, terminal.settings());
-        EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
+        EXPECT_EQ(caseFolder.readFile("out.txt"), kFuelRowsZeroToTwo);
     }
 }
 
-TEST(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
+TEST_F(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
     const termios before = terminal.settings();
@@ -263,11 +281,8 @@ TEST(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
     expectSameSettings(before, terminal.settings());
 }
 
-TEST(TerminalWait, HangupEndsTheWaitAndTheProgram)
+TEST_F(TerminalWait, HangupEndsTheWaitAndTheProgram)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
 
@@ -281,11 +296,8 @@ TEST(TerminalWait, HangupEndsTheWaitAndTheProgram)
     EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
 }
 
-TEST(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
+TEST_F(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder, {SIGINT, SIGTERM, SIGHUP});
     ASSERT_TRUE(terminal.started());
     const termios before = terminal.settings();
@@ -301,18 +313,13 @@ TEST(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
     ASSERT_TRUE(terminal.running()) << "an ignored signal ended the wait: " << terminal.shown();
 
     terminal.type("x");
-    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
-    ASSERT_TRUE(status.has_value()) << "one key did not end the wait";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectExitWithin5Seconds(terminal, 0, "one key did not end the wait");
     expectSameSettings(before, terminal.settings());
     EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
 }
 
-TEST(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
+TEST_F(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
     const termios before = terminal.settings();
@@ -333,9 +340,7 @@ TEST(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
     EXPECT_EQ(resumed.c_lflag & ICANON, 0u) << "the wait needs Enter after fg";
 
     terminal.type("x");
-    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
-    ASSERT_TRUE(status.has_value()) << "one key did not end the wait after fg";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectExitWithin5Seconds(terminal, 0, "one key did not end the wait after fg");
     expectSameSettings(before, terminal.settings());
 }
 
@@ -375,11 +380,8 @@ std::vector<std::string> finalScreen(const std::string& shown)
     return screen;
 }
 
-TEST(TerminalProgress, ALongSweepShowsItsShareDoneAndLeavesNoTrace)
+TEST_F(TerminalProgress, ALongSweepShowsItsShareDoneAndLeavesNoTrace)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
 
@@ -438,11 +440,8 @@ void stopOutputDuringTheSweep(TerminalRun& terminal)
     ASSERT_TRUE(terminal.running()) << "the sweep ended before its output was stopped";
 }
 
-TEST(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
+TEST_F(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
     ASSERT_NO_FATAL_FAILURE(stopOutputDuringTheSweep(terminal));
@@ -458,11 +457,8 @@ TEST(TerminalProgress, ATerminationRequestEndsARunWhoseOutputIsStopped)
     EXPECT_GT(wholeRows(folder.readFile("out.txt")), 0) << "out.txt is not whole rows";
 }
 
-TEST(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheCount)
+TEST_F(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheCount)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
     ASSERT_NO_FATAL_FAILURE(stopOutputDuringTheSweep(terminal));
@@ -475,9 +471,7 @@ TEST(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheC
     terminal.type("\x11");  // Ctrl+Q
     ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(10'000))) << terminal.shown();
     terminal.type("x");
-    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "wait status " << *status;
+    expectExitWithin5Seconds(terminal, 1, "the program did not end");
     terminal.readFor(milliseconds(50));
 
     // On the screen: every line before the sweep, then the interrupted text
@@ -492,11 +486,8 @@ TEST(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTheC
     EXPECT_EQ(*(reading + 1), "подсчёт прервала. Таблица неполная, в ней целых строк: " + std::to_string(rows) + ".");
 }
 
-TEST(TerminalProgress, AShortSweepShowsNone)
+TEST_F(TerminalProgress, AShortSweepShowsNone)
 {
-    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
-    e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kFuelData);
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
     terminal.type("0\n2\n1\n");
