@@ -15,10 +15,6 @@
 #include "program_texts.h"
 #include "windows_process.h"
 
-#ifndef FUELSWEEP_PROGRAM_PATH
-#error "FUELSWEEP_PROGRAM_PATH must name the built program"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,8 +41,7 @@ TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
     const HANDLE held = CreateFileW((folder / "out.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const WindowsRun program =
-        runInFolder(folder, L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\"", "0\r\n2\r\n1\r\n");
+    const WindowsRun program = runInFolder(folder, programCommandLine(), "0\r\n2\r\n1\r\n");
     CloseHandle(held);
 
     ASSERT_TRUE(program.started);

@@ -16,10 +16,6 @@
 #include "program_texts.h"
 #include "windows_process.h"
 
-#ifndef FUELSWEEP_PROGRAM_PATH
-#error "FUELSWEEP_PROGRAM_PATH must name the built program"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,8 +42,6 @@ std::string shownFolder(const fs::path& temporary, const std::string& tail)
     if (!shown.ends_with('\\')) shown += '\\';
     return shown + tail;
 }
-
-std::wstring programCommandLine() { return L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\""; }
 
 TEST(MissingInTxtOnWindows, AProgramStartedInsideAZipIsToldToBeUnpacked)
 {

@@ -12,6 +12,16 @@
 #include <string>
 #include <utility>
 
+#ifndef FUELSWEEP_PROGRAM_PATH
+#error "FUELSWEEP_PROGRAM_PATH must name the built program"
+#endif
+
+// The built program, quoted as the first word of a command line.
+inline std::wstring programCommandLine()
+{
+    return L"\"" + std::filesystem::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\"";
+}
+
 struct WindowsRun {
     std::string printed;
     DWORD exitCode = static_cast<DWORD>(-1);

@@ -24,15 +24,9 @@
 #include "program_texts.h"
 #include "windows_process.h"
 
-#ifndef FUELSWEEP_PROGRAM_PATH
-#error "FUELSWEEP_PROGRAM_PATH must name the built program"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring programCommandLine() { return L"\"" + fs::path(FUELSWEEP_PROGRAM_PATH).wstring() + L"\""; }
 
 // References 5 .. 80, raw values 0: every row reads "x\t31,0000" and ends
 // with CR LF, the line end of a text-mode file.

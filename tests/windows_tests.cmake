@@ -1,38 +1,32 @@
 # Tests of the Windows build; CTest runs the Windows programs under Wine.
 
+# A test program (name.cpp) that runs the built fuelsweep.exe, named to it by
+# FUELSWEEP_PROGRAM_PATH; the other arguments are the libraries it links.
+function(add_program_test name)
+  add_executable(${name} ${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_compile_definitions(${name} PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
+  add_dependencies(${name} fuelsweep)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+endfunction()
+
 # The program's number reading and digit conversion against the C runtime's.
 add_executable(windows_runtime_test windows_runtime_test.cpp)
 target_link_libraries(windows_runtime_test PRIVATE fuelsweep_core GTest::gtest_main)
 gtest_discover_tests(windows_runtime_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
 
 # The version record and the application manifest of the built .exe.
-add_executable(version_record_test version_record_test.cpp)
-target_link_libraries(version_record_test PRIVATE GTest::gtest_main version)
-target_compile_definitions(version_record_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
-add_dependencies(version_record_test fuelsweep)
-gtest_discover_tests(version_record_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+add_program_test(version_record_test GTest::gtest_main version)
 
 # The wait for a key takes the interpreter from the system folder.
-add_executable(windows_wait_test windows_wait_test.cpp)
-target_link_libraries(windows_wait_test PRIVATE GTest::gtest_main)
-target_compile_definitions(windows_wait_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
-add_dependencies(windows_wait_test fuelsweep)
-gtest_discover_tests(windows_wait_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+add_program_test(windows_wait_test GTest::gtest_main)
 
 # out.txt held open by another program, as Excel holds it.
-add_executable(windows_held_table_test windows_held_table_test.cpp)
-target_link_libraries(windows_held_table_test PRIVATE fuelsweep_core GTest::gtest_main)
-target_compile_definitions(windows_held_table_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
-add_dependencies(windows_held_table_test fuelsweep)
-gtest_discover_tests(windows_held_table_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+add_program_test(windows_held_table_test fuelsweep_core GTest::gtest_main)
 
 # in.txt missing where Windows hides the cause: a program started inside a
 # ZIP, an in.txt another program holds.
-add_executable(windows_missing_in_txt_test windows_missing_in_txt_test.cpp)
-target_link_libraries(windows_missing_in_txt_test PRIVATE fuelsweep_core GTest::gtest_main)
-target_compile_definitions(windows_missing_in_txt_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
-add_dependencies(windows_missing_in_txt_test fuelsweep)
-gtest_discover_tests(windows_missing_in_txt_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+add_program_test(windows_missing_in_txt_test fuelsweep_core GTest::gtest_main)
 
 # A console write that a request cancels goes on with what is left; after a
 # closing request, a console that hangs is given up.
@@ -42,11 +36,7 @@ gtest_discover_tests(windows_console_write_test DISCOVERY_TIMEOUT 60 DISCOVERY_M
 
 # Every console event mid-sweep, a write to out.txt that hangs, a hidden or
 # system out.txt.
-add_executable(windows_run_end_test windows_run_end_test.cpp)
-target_link_libraries(windows_run_end_test PRIVATE fuelsweep_console GTest::gtest_main)
-target_compile_definitions(windows_run_end_test PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
-add_dependencies(windows_run_end_test fuelsweep)
-gtest_discover_tests(windows_run_end_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+add_program_test(windows_run_end_test fuelsweep_console GTest::gtest_main)
 
 # The package: the ZIP that CPack makes holds the .exe, the sample in.txt and
 # the read-me in Windows-1251 with CR LF line ends.

@@ -11,10 +11,6 @@
 
 #include "windows_process.h"
 
-#ifndef FUELSWEEP_PROGRAM_PATH
-#error "FUELSWEEP_PROGRAM_PATH must name the built program"
-#endif
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,8 +48,7 @@ TEST_F(ForeignComspec, TheWaitStillRunsTheSystemInterpretersPause)
     ASSERT_FALSE(pause.empty());
 
     // The program, refused at once (start not below end), waits for a key.
-    const std::wstring program = fs::path(FUELSWEEP_PROGRAM_PATH).wstring();
-    const std::string console = run(L"\"" + program + L"\"");
+    const std::string console = run(programCommandLine());
     EXPECT_TRUE(console.ends_with(pause)) << console;
     EXPECT_EQ(console.find(impostor), std::string::npos) << console;
 }
