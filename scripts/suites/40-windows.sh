@@ -19,5 +19,12 @@ FUELSWEEP_WARNINGS_AS_ERRORS=ON scripts/build-windows.sh -DFUELSWEEP_HOST_END_TO
 # of the tests, and never with a question (see cmake/wine-run.sh).
 export WINEPREFIX="$PWD/build-windows/wine-prefix"
 cmake/wine-run.sh wineboot --init </dev/null
+# One Wine server for the whole suite: a program that finds none running
+# starts it and Wine's services again (a second here, far more on a loaded
+# machine), and a start that meets a server on its way out can fail.
+wineserver=/usr/lib/wine/wineserver
+[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+"$wineserver" -p
+trap '"$wineserver" -k || true' EXIT
 
 ctest --preset windows --timeout 1200 -j "$(nproc)"
