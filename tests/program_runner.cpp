@@ -363,6 +363,15 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
         return wait;
     };
 
+    int status = 0;
+    rusage usage{};
+    bool ended = false;
+    // Whether the program has ended; its wait status and usage are kept.
+    auto hasEnded = [&] {
+        if (!ended) ended = ::wait4(child, &status, WNOHANG, &usage) == child;
+        return ended;
+    };
+
     bool outputOpen = true;
     bool errorsOpen = true;
     while ((outputOpen || errorsOpen) && !result.timedOut) {
@@ -376,8 +385,17 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
             result.timedOut = true;
             break;
         }
-        const int ready = ::poll(watched, count, signalOrWait(left));
+        const int ready = ::poll(watched, count, signalOrWait(std::min(left, 100)));
         if (ready < 0 && errno == EINTR) continue;
+        // A program that has ended has written all it will write: what is in
+        // the pipes is read, and their end is not waited for. (Wine's own
+        // processes, which the first program that a Wine server runs starts,
+        // keep copies of its pipes open for as long as the server lives.)
+        if (ready == 0 && hasEnded()) {
+            if (outputOpen) readAvailable(output.read.get(), result.console, outputOpen);
+            if (errorsOpen) readAvailable(errors.read.get(), result.errors, errorsOpen);
+            break;
+        }
         for (nfds_t i = 0; i < count; ++i) {
             if (watched[i].revents == 0) continue;
             if (watched[i].fd == output.read.get()) {
@@ -402,9 +420,7 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     }
     input.write.reset();
 
-    int status = 0;
-    rusage usage{};
-    for (;;) {
+    while (!ended) {
         const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
         if (done == child) break;
         if (done < 0 && errno != EINTR) break;
