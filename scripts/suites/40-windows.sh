@@ -15,16 +15,21 @@ cmake --build --preset linux -j "$(nproc)"
 FUELSWEEP_WARNINGS_AS_ERRORS=ON scripts/build-windows.sh -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests" \
   -DFUELSWEEP_NATIVE_PROGRAM="$PWD/build/fuelsweep"
 
-# Wine's first start creates its prefix, which takes a while: done here, ahead
-# of the tests, and never with a question (see cmake/wine-run.sh).
+# One Wine server for the whole suite, and Wine's own processes (services,
+# devices) started once, ahead of the tests, with no pipe of theirs: a program
+# that finds no server starts both, and those processes keep a copy of its
+# output pipes, so that CTest waits for them to end. Wine's first start also
+# creates the prefix, which takes a while, and never asks a question (see
+# cmake/wine-run.sh).
 export WINEPREFIX="$PWD/build-windows/wine-prefix"
-cmake/wine-run.sh wineboot --init </dev/null
-# One Wine server for the whole suite: a program that finds none running
-# starts it and Wine's services again (a second here, far more on a loaded
-# machine), and a start that meets a server on its way out can fail.
+mkdir -p "$WINEPREFIX"
 wineserver=/usr/lib/wine/wineserver
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 "$wineserver" -p
 trap '"$wineserver" -k || true' EXIT
+if ! cmake/wine-run.sh wineboot --init </dev/null >build-windows/wineboot.log 2>&1; then
+  cat build-windows/wineboot.log >&2
+  exit 1
+fi
 
 ctest --preset windows --timeout 1200 -j "$(nproc)"
