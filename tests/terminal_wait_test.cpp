@@ -196,13 +196,33 @@ void expectWaitingForAKey(TerminalRun& terminal)
     EXPECT_EQ(during.c_lflag & ECHO, 0u) << "the key would be echoed";
 }
 
-// The program's exit code, once it has ended within five seconds; `ifNot`
-// says what it means when it has not.
-void expectExitWithin5Seconds(TerminalRun& terminal, int code, const std::string& ifNot)
+// How the program ended: its exit code, or the signal that ended it.
+struct Ending {
+    bool bySignal;
+    int number;
+};
+constexpr Ending exitCode(int code) { return {false, code}; }
+constexpr Ending signalled(int signalNumber) { return {true, signalNumber}; }
+
+// The program has ended within five seconds, as `expected` says; `ifNot`
+// says what it means when it has not ended.
+void expectEndWithin5Seconds(TerminalRun& terminal, Ending expected, const std::string& ifNot)
 {
     const std::optional<int> status = terminal.endWithin(milliseconds(5000));
     ASSERT_TRUE(status.has_value()) << ifNot;
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << "wait status " << *status;
+    if (expected.bySignal) {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == expected.number) << "wait status " << *status;
+    } else {
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == expected.number) << "wait status " << *status;
+    }
+}
+
+// Answers 0, 2 and 1 (a sweep of three rows) and checks that the program
+// then waits for a key.
+void answerAndWaitForAKey(TerminalRun& terminal)
+{
+    terminal.type("0\n2\n1\n");
+    expectWaitingForAKey(terminal);
 }
 
 // Each test runs the Linux program in a folder of its own with the fuel data
@@ -249,7 +269,7 @@ TEST_F(TerminalWait, BlocksUntilOneKeyEndsItAndRestoresTheSettings)
 
         // One key, no Enter.
         terminal.type("x");
-        expectExitWithin5Seconds(terminal, 0, "one key did not end the wait");
+        expectEndWithin5Seconds(terminal, exitCode(0), "one key did not end the wait");
 
         // After the prompt only the line end (CR LF on the terminal): the key
         // is not echoed.
@@ -270,13 +290,10 @@ TEST_F(TerminalWait, CtrlCEndsTheWaitBySigintAndRestoresTheSettings)
     ASSERT_TRUE(terminal.started());
     const termios before = terminal.settings();
 
-    terminal.type("0\n2\n1\n");
-    expectWaitingForAKey(terminal);
+    answerAndWaitForAKey(terminal);
 
     terminal.type("\x03");
-    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
-    ASSERT_TRUE(status.has_value()) << "Ctrl+C did not end the program";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << "wait status " << *status;
+    expectEndWithin5Seconds(terminal, signalled(SIGINT), "Ctrl+C did not end the program");
 
     expectSameSettings(before, terminal.settings());
 }
@@ -286,13 +303,10 @@ TEST_F(TerminalWait, HangupEndsTheWaitAndTheProgram)
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
 
-    terminal.type("0\n2\n1\n");
-    expectWaitingForAKey(terminal);
+    answerAndWaitForAKey(terminal);
 
     terminal.hangUp();
-    const std::optional<int> status = terminal.endWithin(milliseconds(5000));
-    ASSERT_TRUE(status.has_value()) << "the program still waits on a terminal that is gone";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << "wait status " << *status;
+    expectEndWithin5Seconds(terminal, signalled(SIGHUP), "the program still waits on a terminal that is gone");
     EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
 }
 
@@ -302,8 +316,7 @@ TEST_F(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
     ASSERT_TRUE(terminal.started());
     const termios before = terminal.settings();
 
-    terminal.type("0\n2\n1\n");
-    expectWaitingForAKey(terminal);
+    answerAndWaitForAKey(terminal);
 
     // Ctrl+C typed, a termination request and a hang-up signal: the wait goes on.
     terminal.type("\x03");
@@ -313,7 +326,7 @@ TEST_F(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
     ASSERT_TRUE(terminal.running()) << "an ignored signal ended the wait: " << terminal.shown();
 
     terminal.type("x");
-    expectExitWithin5Seconds(terminal, 0, "one key did not end the wait");
+    expectEndWithin5Seconds(terminal, exitCode(0), "one key did not end the wait");
     expectSameSettings(before, terminal.settings());
     EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
 }
@@ -324,8 +337,7 @@ TEST_F(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
     ASSERT_TRUE(terminal.started());
     const termios before = terminal.settings();
 
-    terminal.type("0\n2\n1\n");
-    expectWaitingForAKey(terminal);
+    answerAndWaitForAKey(terminal);
 
     // Ctrl+Z stops the job (SIGSTOP here: the kernel drops a terminal's stop
     // signal for a process whose parent is outside its session, as the test
@@ -340,7 +352,7 @@ TEST_F(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
     EXPECT_EQ(resumed.c_lflag & ICANON, 0u) << "the wait needs Enter after fg";
 
     terminal.type("x");
-    expectExitWithin5Seconds(terminal, 0, "one key did not end the wait after fg");
+    expectEndWithin5Seconds(terminal, exitCode(0), "one key did not end the wait after fg");
     expectSameSettings(before, terminal.settings());
 }
 
@@ -471,7 +483,7 @@ TEST_F(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTh
     terminal.type("\x11");  // Ctrl+Q
     ASSERT_TRUE(terminal.readUntil(kPausePrompt, milliseconds(10'000))) << terminal.shown();
     terminal.type("x");
-    expectExitWithin5Seconds(terminal, 1, "the program did not end");
+    expectEndWithin5Seconds(terminal, exitCode(1), "the program did not end");
     terminal.readFor(milliseconds(50));
 
     // On the screen: every line before the sweep, then the interrupted text
@@ -490,8 +502,7 @@ TEST_F(TerminalProgress, AShortSweepShowsNone)
 {
     TerminalRun terminal(folder);
     ASSERT_TRUE(terminal.started());
-    terminal.type("0\n2\n1\n");
-    expectWaitingForAKey(terminal);
+    answerAndWaitForAKey(terminal);
     terminal.type("x");
     ASSERT_TRUE(terminal.endWithin(milliseconds(5000)).has_value());
     EXPECT_EQ(terminal.shown().find("подсчёт:"), std::string::npos) << terminal.shown();
