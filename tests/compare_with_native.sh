@@ -55,17 +55,8 @@ for ((sweep = 0; sweep <= sweeps; ++sweep)); do
     cat "$work/in.txt"
     exit 1
   fi
-  # An emulator that could not start the program (Wine's server busy with
-  # another test, say) leaves a console without the program's banner: that
-  # run is tried again, at most twice. A program that started and failed is
-  # this build's fault and ends the test.
-  for try in 1 2 3; do
-    status=0
-    (cd "$work/other" && ${emulator:+"$emulator"} "$program" <"$work/answers" >"$work/console" 2>&1) || status=$?
-    grep -q '^+++++++' "$work/console" && break
-    echo "sweep $sweep, try $try: the program did not start (status $status): $(head -c 300 "$work/console")" >&2
-    sleep 1
-  done
+  status=0
+  (cd "$work/other" && ${emulator:+"$emulator"} "$program" <"$work/answers" >"$work/console" 2>&1) || status=$?
   if ((status != 0)) || [ ! -f "$work/other/out.txt" ]; then
     echo "sweep $sweep: $start to $end by $step: this build's program ended with status $status; its console:"
     case $program in
