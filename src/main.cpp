@@ -81,6 +81,9 @@ constexpr auto kErrorCode = cp1251(u8" (код ошибки ");
 
 // Where the program looked for in.txt, and why it may not have found it.
 constexpr auto kLookedInFolder = cp1251(u8"\nпрограмма искала его в папке ");
+constexpr auto kFolderPathUnknown =
+    cp1251(u8"\nпрограмма искала его в рабочей папке, но путь к ней узнать не удалось: ");
+constexpr auto kFolderNotViewable = cp1251(u8"\nпапку не удалось просмотреть: ");
 constexpr auto kDataFileIsAFolder = cp1251(u8"\nin.txt в этой папке — папка, а не файл");
 constexpr auto kDataFileUnreadable = cp1251(u8"\nфайл in.txt есть, но прочитать его нельзя: ");
 constexpr auto kDataFileWithTxtAdded = cp1251(
@@ -214,19 +217,19 @@ void explainMissingDataFile()
 // Tells the operator how the sweep ended, and the answer when the table is
 // whole. Returns the exit status.
 int tellSweepOutcome(const SweepOutcome& outcome, const RefuelTable& table, const SweepParameters& parameters,
-                     bool inTxtWarned)
+                     bool inTxtToMend)
 {
     switch (outcome.end) {
     case SweepEnd::reachedEnd:
         say(kSweepFinished);
-        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtWarned));
+        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtToMend));
         return 0;
     case SweepEnd::stepTooSmall:
         // A stalled step still leaves a table worth its answer.
         say(kStepTooSmallBefore);
         writeConsole(fToStrWithComma(outcome.lastCorrection));
         say(kStepTooSmallAfter);
-        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtWarned));
+        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtToMend));
         return 0;
     case SweepEnd::interrupted:
         say(kInterrupted);
@@ -301,13 +304,15 @@ int main()
     }
     say(kReadingFinished);
     // Before the sweep, so that a long one can be stopped to mend in.txt.
-    const std::string inTxtWarnings = readingWarnings(notes) + standingApartWarnings(table);
-    writeConsole(inTxtWarnings);
+    const std::string lineWarnings = readingWarnings(notes);
+    const DoseWarnings doses = doseWarnings(table, notes);
+    writeConsole(lineWarnings + doses.text);
+    const bool inTxtToMend = !lineWarnings.empty() || doses.asksToMend;
 
     enterInterruptionStage(InterruptionStage::sweep);
     const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
     enterInterruptionStage(InterruptionStage::telling);
-    const int status = tellSweepOutcome(outcome, table, parameters, !inTxtWarnings.empty());
+    const int status = tellSweepOutcome(outcome, table, parameters, inTxtToMend);
     // On Windows, after the console window closed (or a logoff or shutdown),
     // the process ends in this call, with this status.
     const Interruption request = leaveInterruptionStagesOrExit(status);

@@ -1,6 +1,8 @@
 #include "reading_warnings.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "cp1251_text.h"
 #include "own_corrections.h"
@@ -27,6 +29,15 @@ constexpr auto kUpTo = cp1251(u8" до ");
 constexpr auto kCheckLines = cp1251(u8". Проверьте строки ");
 constexpr auto kAnd = cp1251(u8" и ");
 constexpr auto kOfInTxt = cp1251(u8" файла in.txt");
+constexpr auto kMeterZero = cp1251(u8": показание счётчика 0 при эталоне ");
+constexpr auto kReferenceZero = cp1251(u8": эталон 0 при показании счётчика ");
+constexpr auto kCheckLine = cp1251(u8". Проверьте строку ");
+constexpr auto kRefuellings = cp1251(u8"\nвнимание: заправки ");
+constexpr auto kDifferAlike = cp1251(u8" отличаются от остальных одинаково: для них поправка была бы от ");
+constexpr auto kIfLines = cp1251(u8".\nЕсли строки ");
+constexpr auto kMeterErrsByFlow = cp1251(
+    u8" файла in.txt верны, счётчик ошибается по-разному при разных расходах, и одной поправкой все заправки не "
+    u8"выровнять");
 
 // The operator's line is shown up to this many characters.
 constexpr std::size_t kShownCharacters = 40;
@@ -60,23 +71,116 @@ std::string readingWarnings(const ReadingNotes& notes)
     return text;
 }
 
-std::string standingApartWarnings(const RefuelTable& table)
+namespace {
+
+// "1 и 2", "1, 2 и 6".
+std::string listed(const std::vector<int>& numbers)
 {
     std::string text;
-    for (const StandingApart& apart : refuellingsStandingApart(table)) {
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 == numbers.size() ? std::string(kAnd.view()) : ", ";
+        text += std::to_string(numbers[i]);
+    }
+    return text;
+}
+
+// The line of in.txt that holds a refuelling's reference, and its raw value's.
+int referenceLine(int refuelling) { return refuelling; }
+int rawLine(int refuelling) { return refuelling + kRefuelCount; }
+
+// Whether the line was read, and as plainly its number: a value that drew no
+// warning of its own, not the 0 of a blank line or of a file that ended.
+bool readAsItsNumber(int lineNumber, const ReadingNotes& notes)
+{
+    if (lineNumber > notes.lineCount) return false;
+    return std::none_of(notes.lines.begin(), notes.lines.end(),
+                        [&](const LineNotice& line) { return line.lineNumber == lineNumber; });
+}
+
+// The warning about a lone 0 in the refuelling's values; empty when there is
+// none.
+std::string loneZeroWarning(int refuelling, const RefuelPair& pair, const ReadingNotes& notes)
+{
+    std::string text;
+    if (pair.raw == 0.0f && pair.reference != 0.0f && readAsItsNumber(rawLine(refuelling), notes)) {
         text += kRefuelling.view();
-        text += std::to_string(apart.refuelling);
-        text += kNotLikeTheOthers.view();
-        text += fToRoundedStrWithComma(apart.own);
-        text += kForTheOthersFrom.view();
-        text += fToRoundedStrWithComma(apart.othersLow);
-        text += kUpTo.view();
-        text += fToRoundedStrWithComma(apart.othersHigh);
-        text += kCheckLines.view();
-        text += std::to_string(apart.refuelling);
-        text += kAnd.view();
-        text += std::to_string(apart.refuelling + kRefuelCount);  // its raw value's line
+        text += std::to_string(refuelling);
+        text += kMeterZero.view();
+        text += fToShortestStrWithComma(pair.reference);
+        text += kCheckLine.view();
+        text += std::to_string(rawLine(refuelling));
+        text += kOfInTxt.view();
+    } else if (pair.reference == 0.0f && pair.raw != 0.0f && readAsItsNumber(referenceLine(refuelling), notes)) {
+        text += kRefuelling.view();
+        text += std::to_string(refuelling);
+        text += kReferenceZero.view();
+        text += fToShortestStrWithComma(pair.raw);
+        text += kCheckLine.view();
+        text += std::to_string(referenceLine(refuelling));
         text += kOfInTxt.view();
     }
     return text;
+}
+
+std::string standingApartWarning(const StandingApart& apart)
+{
+    std::string text;
+    if (apart.refuellings.size() == 1) {
+        const int refuelling = apart.refuellings.front();
+        text += kRefuelling.view();
+        text += std::to_string(refuelling);
+        text += kNotLikeTheOthers.view();
+        text += dToRoundedStrWithComma(apart.ownLow);
+        text += kForTheOthersFrom.view();
+        text += dToRoundedStrWithComma(apart.othersLow);
+        text += kUpTo.view();
+        text += dToRoundedStrWithComma(apart.othersHigh);
+        text += kCheckLines.view();
+        text += std::to_string(referenceLine(refuelling));
+        text += kAnd.view();
+        text += std::to_string(rawLine(refuelling));
+        text += kOfInTxt.view();
+        return text;
+    }
+    std::vector<int> lines;
+    for (const int refuelling : apart.refuellings) lines.push_back(referenceLine(refuelling));
+    for (const int refuelling : apart.refuellings) lines.push_back(rawLine(refuelling));
+    text += kRefuellings.view();
+    text += listed(apart.refuellings);
+    text += kDifferAlike.view();
+    text += dToRoundedStrWithComma(apart.ownLow);
+    text += kUpTo.view();
+    text += dToRoundedStrWithComma(apart.ownHigh);
+    text += kForTheOthersFrom.view();
+    text += dToRoundedStrWithComma(apart.othersLow);
+    text += kUpTo.view();
+    text += dToRoundedStrWithComma(apart.othersHigh);
+    text += kIfLines.view();
+    text += listed(lines);
+    text += kMeterErrsByFlow.view();
+    return text;
+}
+
+}  // namespace
+
+DoseWarnings doseWarnings(const RefuelTable& table, const ReadingNotes& notes)
+{
+    // A refuelling with a lone 0 is no defined dose, so that it never stands
+    // apart as well: each refuelling is named by one warning at most.
+    const std::vector<StandingApart> apart = refuellingsStandingApart(table);
+    DoseWarnings warnings;
+    for (int refuelling = 1; refuelling <= kRefuelCount; ++refuelling) {
+        const std::string loneZero =
+            loneZeroWarning(refuelling, table[static_cast<std::size_t>(refuelling - 1)], notes);
+        if (!loneZero.empty()) {
+            warnings.text += loneZero;
+            warnings.asksToMend = true;
+        }
+        for (const StandingApart& found : apart) {
+            if (found.refuellings.front() != refuelling) continue;
+            warnings.text += standingApartWarning(found);
+            if (found.refuellings.size() == 1) warnings.asksToMend = true;
+        }
+    }
+    return warnings;
 }

@@ -12,8 +12,17 @@
 // line end; an empty text when there is nothing to say.
 std::string readingWarnings(const ReadingNotes& notes);
 
-// The warnings about refuellings whose own correction stands apart from the
-// others' (own_corrections.h), in refuelling order, each beginning with a
-// line end and naming the two lines of in.txt to check; an empty text when
-// none does.
-std::string standingApartWarnings(const RefuelTable& table);
+// The warnings about refuellings, in the order of the first refuelling each
+// names, each beginning with a line end: a value of 0 beside one that is not,
+// read from a line of its own that drew no warning of its own (a digit
+// dropped: "0,00" for "10,00"); a refuelling whose own correction stands
+// apart from the others' (own_corrections.h), with its two lines of in.txt
+// to check; and refuellings that stand apart alike, which a meter whose error
+// depends on the flow gives, with their lines. `asksToMend` says whether any
+// of them asks for in.txt to be mended: those about doses alike do not, as
+// there may be nothing to mend.
+struct DoseWarnings {
+    std::string text;  // empty when there is nothing to say
+    bool asksToMend = false;
+};
+DoseWarnings doseWarnings(const RefuelTable& table, const ReadingNotes& notes);

@@ -3,18 +3,32 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "number_text.h"
 
-std::string fToRoundedStrWithComma(float value)
+namespace {
+
+// Room for any double in fixed notation: a sign, its 309 integer digits, the
+// comma and the fraction.
+constexpr std::size_t kLongestFixedText = 1 + std::numeric_limits<double>::max_exponent10 + 1 + 1 + kFractionDigits;
+
+std::string withComma(const char* begin, const char* end)
 {
-    char text[kMaxNumberTextLength + 16];
-    if (!std::isfinite(value) || std::fabs(static_cast<double>(value)) >= 0.1) {
-        // std::to_chars rounds the float's exact value correctly, ties to even.
+    std::string shown(begin, end);
+    for (char& c : shown) c = c == '.' ? ',' : c;
+    return shown;
+}
+
+}  // namespace
+
+std::string dToRoundedStrWithComma(double value)
+{
+    char text[kLongestFixedText + 1];
+    if (!std::isfinite(value) || std::fabs(value) >= 0.1) {
+        // std::to_chars rounds the double's exact value correctly, ties to even.
         const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kFractionDigits);
-        std::string shown(text, written.ptr);
-        for (char& c : shown) c = c == '.' ? ',' : c;
-        return shown;
+        return withComma(text, written.ptr);
     }
     // Below 0.1 (zero included): the significant digits, "d.ddde-XX",
     // laid out after the zeros that follow the comma. A value that rounds up
@@ -29,5 +43,16 @@ std::string fToRoundedStrWithComma(float value)
     for (std::size_t i = std::signbit(value) ? 1 : 0; i < exponentAt; ++i) {
         if (scientific[i] != '.') shown += scientific[i];
     }
+    return shown;
+}
+
+std::string dToHundredthsStrWithComma(double value)
+{
+    constexpr int kHundredths = 2;
+    char text[kLongestFixedText + 1];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, kHundredths);
+    std::string shown = withComma(text, written.ptr);
+    // -0.004 rounds to "-0.00": no sign on a zero.
+    if (shown == "-0,00") shown.erase(0, 1);
     return shown;
 }

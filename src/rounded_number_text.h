@@ -6,9 +6,17 @@
 // where the table's number text cuts: kFractionDigits digits after the comma,
 // below 0.1 the zeros after the comma and kSmallValueDigits significant digits
 // (0,7000 for the float nearest 0.7, which the table would show as 0,6999;
-// 0,8703 for 0.870266...; -0,002027). An exact tie goes to the even digit. Infinities and NaN give
-// "inf", "-inf" and "nan".
+// 0,8703 for 0.870266...; -0,002027). The rounding is that of the double's
+// exact value, an exact tie to the even digit. Infinities and NaN give "inf",
+// "-inf" and "nan".
 //
 // For values the operator compares with a hand calculation and types into a
-// dispenser: the correction that zeroes the mean, and each refuelling's own.
-std::string fToRoundedStrWithComma(float value);
+// dispenser: the corrections of the answer and each refuelling's own. They are
+// computed in double and rounded once, here; a float widens to a double
+// exactly, so a float's text is that of its own value.
+std::string dToRoundedStrWithComma(double value);
+
+// A percentage with two digits after the comma, rounded to nearest (ties to
+// even): a dose's error after a correction, "0,36", "-0,15". A value that
+// rounds to zero is "0,00", without a sign. Infinities and NaN as above.
+std::string dToHundredthsStrWithComma(double value);

@@ -56,7 +56,7 @@ const std::string kPowersData = "5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n"
 const std::string kPowersAnswers = "-100\n0\n100\n";
 const std::string kPowersRows = "-100,0000\t31,0000\n0,0000\t-961,0000\n";
 // Zero at (155 - 4960) * 100 / 4960 = -96.875.
-const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-96,8750", fiveTimes("-96,8750"));
+const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAtFiveAlike("-96,8750");
 
 const std::u16string kPowersData16 = u"5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
 
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "0,7000\t-0,07000\n"
                                        "0,8000\t-0,08000\n"
                                        "0,9000\t-0,09000\n",
-                                       closestRow("0,0000", "0,0000") + zeroAt("0,0000", fiveTimes("0,0000"))},
+                                       closestRow("0,0000", "0,0000") + zeroAtFiveAlike("0,0000")},
                              SweepCase{"FuelDataFromMinusTwoToTwo",
                                        kFuelData,
                                        "-2\n2\n1\n",
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "0,0000\t0,3000\n"
                                        "1,0000\t0,003000\n"
                                        "2,0000\t-0,2939\n",
-                                       closestRow("1,0000", "0,003000") + zeroAt("1,0101", fiveTimes("1,0101"))},
+                                       closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101")},
                              SweepCase{"FuelDataFromMinusThreeToMinusOneByHalves",
                                        kFuelData,
                                        "-3\n-1\n0.5\n",
@@ -268,19 +268,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "-2,0000\t0,8940\n"
                                        "-1,5000\t0,7455\n"
                                        "-1,0000\t0,5970\n",
-                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", fiveTimes("1,0101"))},
+                                       closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")},
                              SweepCase{"StepLargerThanTheRangeGivesOneRow",
                                        kFuelData,
                                        "-2\n-1\n1.5\n",
                                        {},
                                        "-2,0000\t0,8940\n",
-                                       closestRow("-2,0000", "0,8940") + zeroOutside("1,0101", fiveTimes("1,0101"))},
+                                       closestRow("-2,0000", "0,8940") + zeroOutsideFiveAlike("1,0101")},
                              SweepCase{"StepEqualToTheRangeGivesTwoRows",
                                        kFuelData,
                                        "-2\n-1\n1\n",
                                        {},
                                        "-2,0000\t0,8940\n-1,0000\t0,5970\n",
-                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", fiveTimes("1,0101"))},
+                                       closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")},
                              SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable,
                                        kFuelRowsZeroToTwo, kFuelAnswerZeroToTwo},
                              // Means of 0.1 and -0.1: the first of two rows equally close wins.
@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "-1\n1\n2\n",
                                        {},
                                        "-1,0000\t0,1000\n1,0000\t-0,1000\n",
-                                       closestRow("-1,0000", "0,1000") + zeroAt("0,0000", fiveTimes("0,0000"))}),
+                                       closestRow("-1,0000", "0,1000") + zeroAtFiveAlike("0,0000")}),
                          caseName<SweepCase>);
 
 // ---------------------------------------------------------------------------
@@ -442,8 +442,7 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
 
 // The fuel data from -3 up: 1.191 - 1.485 (x + 3).
 const std::string kFuelRowsMinusThreeToZero = "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n0,0000\t0,3000\n";
-const std::string kFuelAnswerMinusThreeToZero =
-    closestRow("0,0000", "0,3000") + zeroOutside("1,0101", fiveTimes("1,0101"));
+const std::string kFuelAnswerMinusThreeToZero = closestRow("0,0000", "0,3000") + zeroOutsideFiveAlike("1,0101");
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsoleReading,
@@ -463,8 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 99999 is held at 32767 and fails the input: the step keeps its
         // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
         ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
-                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1", closestRow("32766,0000", "-9731,2021") +
-                                                                           zeroOutside("1,0101", fiveTimes("1,0101"))),
+                    sweptToTheEndWarned("от 32766 до 32767 с шагом 1",
+                                        closestRow("32766,0000", "-9731,2021") + zeroOutsideFiveAlike("1,0101")),
                     "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
         // A read at the end of the input keeps its preset: start 0 and end 0.
         ConsoleCase{"NoInputAtAll", "", InputKind::pipe, rangeRefusedWarned("0, конец 0"), std::nullopt},
@@ -480,7 +479,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kFuelRowsMinusThreeToZero},
         ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
                     sweptToTheEndWarned("от -3 до -1 с шагом 1",
-                                        closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", fiveTimes("1,0101"))),
+                                        closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")),
                     "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
         ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
@@ -498,9 +497,8 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     const RunResult result = run(folder, "-40000\n5\n0.5\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console,
-              sweptToTheEndWarned("от -32768 до 0 с шагом 1",
-                                  closestRow("0,0000", "0,3000") + zeroOutside("1,0101", fiveTimes("1,0101"))));
+    EXPECT_EQ(result.console, sweptToTheEndWarned("от -32768 до 0 с шагом 1",
+                                                  closestRow("0,0000", "0,3000") + zeroOutsideFiveAlike("1,0101")));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
@@ -551,12 +549,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "7,5\n10\n20\n40\n77,5\n160,5\n  +320\n\t640\n1,28e3\n2559,5 литра\n", kPowersRows,
                      readAs(10, "2559,5 литра", "2559,5") + standsApart(1, "-95,3271", "-96,9721", "-96,8750"),
                      closestRow("-100,0000", "31,0000") +
-                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721")},
+                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721") +
+                         errorsAfter("-96,8750", "-33,12; 0,00; 0,00; 0,00; 3,21", "33,12", kBeyondWiderLimit) +
+                         smallerErrorsAt("-96,3253", "-21,36; 17,59; 17,59; 17,59; 21,36", "21,36", kBeyondWiderLimit)},
         // Raw 160 as -160: the raw values sum to 4640, (155 - 4640)/5 = -897.
         DataFileCase{"MinusSign", "5\n10\n20\n40\n80\n-160\n320\n640\n1280\n2560\n",
                      "-100,0000\t31,0000\n0,0000\t-897,0000\n", standsApart(1, "-103,1250", "-96,8750", "-96,8750"),
                      closestRow("-100,0000", "31,0000") +
-                         zeroAt("-96,6595", "-103,1250; -96,8750; -96,8750; -96,8750; -96,8750")},
+                         zeroAt("-96,6595", "-103,1250; -96,8750; -96,8750; -96,8750; -96,8750") +
+                         errorsAfter("-96,6595", "-206,90; 6,90; 6,90; 6,90; 6,90", "206,90", kBeyondWiderLimit) +
+                         // At -100 % every corrected raw value is 0: -100 % off, and no
+                         // correction keeps the dose of raw -160 and the others closer.
+                         smallerErrorsAt("-100,0000", fiveTimes("-100,00"), "100,00", kBeyondWiderLimit)},
         // The point ends the number: 5.75 is 5.
         DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows,
                      readAs(1, "5.75", "5") + kUseComma},
@@ -564,15 +568,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The blank line is the reference 10, read as 0; the lines after it
         // keep their places: 145/5 = 29, (145 - 4960)/5 = -963.
         DataFileCase{"BlankLineGivesZero", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n",
-                     "-100,0000\t29,0000\n0,0000\t-963,0000\n",
-                     blankLine(2) + standsApart(2, "-100,0000", "-96,8750", "-96,8750"),
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
                      closestRow("-100,0000", "29,0000") +
-                         zeroAt("-97,0766", "-96,8750; -100,0000; -96,8750; -96,8750; -96,8750")},
+                         zeroAt("-97,0766", "-96,8750; ?; -96,8750; -96,8750; -96,8750") +
+                         errorsAfter("-97,0766", "-6,45; ?; -6,45; -6,45; -6,45", "6,45", kBeyondWiderLimit) +
+                         smallerErrorsAt("-96,8750", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
         DataFileCase{"BlankLineWithCrLfGivesZero", withCrLf("5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n"),
-                     "-100,0000\t29,0000\n0,0000\t-963,0000\n",
-                     blankLine(2) + standsApart(2, "-100,0000", "-96,8750", "-96,8750"),
+                     "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
                      closestRow("-100,0000", "29,0000") +
-                         zeroAt("-97,0766", "-96,8750; -100,0000; -96,8750; -96,8750; -96,8750")},
+                         zeroAt("-97,0766", "-96,8750; ?; -96,8750; -96,8750; -96,8750") +
+                         errorsAfter("-97,0766", "-6,45; ?; -6,45; -6,45; -6,45", "6,45", kBeyondWiderLimit) +
+                         smallerErrorsAt("-96,8750", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
         // Two columns pasted from Excel: the second is never read.
         DataFileCase{"TwoColumnsFromExcel",
                      "5\t160\r\n10\t320\r\n20\t640\r\n40\t1280\r\n80\t2560\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n",
@@ -585,15 +591,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Raw values 160 and 320 only, the others 0: (155 - 480)/5 = -65.
         DataFileCase{"SevenLinesWithAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320\n",
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?")},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?") +
+                         errorsAfter("-67,7083", "933,33; 933,33; ?; ?; ?", "933,33", kBeyondWiderLimit) +
+                         smallerErrorsAt("-96,8750", "0,00; 0,00; ?; ?; ?", "0,00", kWithinTighterLimit)},
         DataFileCase{"SevenLinesWithoutAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320",
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?")},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?") +
+                         errorsAfter("-67,7083", "933,33; 933,33; ?; ?; ?", "933,33", kBeyondWiderLimit) +
+                         smallerErrorsAt("-96,8750", "0,00; 0,00; ?; ?; ?", "0,00", kWithinTighterLimit)},
         // The fifth raw value is missing.
-        DataFileCase{
-            "NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n", "-100,0000\t31,0000\n0,0000\t-449,0000\n",
-            fewerLines(9),
-            closestRow("-100,0000", "31,0000") + zeroAt("-93,5417", "-96,8750; -96,8750; -96,8750; -96,8750; ?")},
+        DataFileCase{"NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n", "-100,0000\t31,0000\n0,0000\t-449,0000\n",
+                     fewerLines(9),
+                     closestRow("-100,0000", "31,0000") +
+                         zeroAt("-93,5417", "-96,8750; -96,8750; -96,8750; -96,8750; ?") +
+                         errorsAfter("-93,5417", "106,67; 106,67; 106,67; 106,67; ?", "106,67", kBeyondWiderLimit) +
+                         smallerErrorsAt("-96,8750", "0,00; 0,00; 0,00; 0,00; ?", "0,00", kWithinTighterLimit)},
         DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent},
         // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
@@ -614,12 +626,16 @@ INSTANTIATE_TEST_SUITE_P(
                      readAs(6, "160,5 л", "160,5") + readAs(10, "2559,5 литра", "2559,5") +
                          standsApart(1, "-95,3271", "-96,9721", "-96,8750"),
                      closestRow("-100,0000", "31,0000") +
-                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721")},
+                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721") +
+                         errorsAfter("-96,8750", "-33,12; 0,00; 0,00; 0,00; 3,21", "33,12", kBeyondWiderLimit) +
+                         smallerErrorsAt("-96,3253", "-21,36; 17,59; 17,59; 17,59; 21,36", "21,36", kBeyondWiderLimit)},
         // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
         // and 32, the rest 0: (155 - 192)/5 = -7.4.
         DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
                      "-100,0000\t31,0000\n0,0000\t-7,4000\n", fewerLines(7),
-                     closestRow("0,0000", "-7,4000") + zeroAt("-19,2708", "-96,8750; -68,7500; ?; ?; ?")},
+                     closestRow("0,0000", "-7,4000") + zeroAt("-19,2708", "-96,8750; -68,7500; ?; ?; ?") +
+                         errorsAfter("-19,2708", "2483,33; 158,33; ?; ?; ?", "2483,33", kBeyondWiderLimit) +
+                         smallerErrorsAt("-94,3182", "81,82; -81,82; ?; ?; ?", "81,82", kBeyondWiderLimit)},
         DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent}),
     caseName<DataFileCase>);
@@ -680,28 +696,29 @@ INSTANTIATE_TEST_SUITE_P(
                     readAs(3, "385,84 л", "385,84") + thirdApart("-39,7125")},
         WarningCase{"AUnitInUtf8", withThirdLine("385,84 л"), readAs(3, "385,84 л", "385,84") + thirdApart("-39,7125")},
         WarningCase{"BeyondTheDigitsOfAFloat", withThirdLine("16777217,3 x"),
-                    readAs(3, "16777217,3 x", "16777218") + thirdApart("2621340,2500")},
+                    readAs(3, "16777217,3 x", "16777218") + thirdApart("2621340,3125")},
         // The no-break space looks like a blank, and the reading stops at it.
+        // A reference of 0 makes no dose to compare with the others.
         WarningCase{"NoBreakSpaceInWindows1251",
                     withThirdLine("\xA0"
                                   "20"),
-                    readAs(3, "?20", "0") + thirdApart("-100,0000")},
+                    readAs(3, "?20", "0")},
         WarningCase{"NoBreakSpaceInUtf8",
                     withThirdLine("\xC2\xA0"
                                   "20"),
-                    readAs(3, "?20", "0") + thirdApart("-100,0000")},
+                    readAs(3, "?20", "0")},
         WarningCase{"NoBreakSpaceInUtf16",
                     utf16(u"5\n10\n\u00A0"
                           u"20\n40\n80\n160\n320\n640\n1280\n2560\n",
                           true),
-                    readAs(3, "?20", "0") + thirdApart("-100,0000")},
+                    readAs(3, "?20", "0")},
         WarningCase{"SoftHyphenInsideANumber",
                     withThirdLine("2\xAD"
                                   "0"),
                     readAs(3, "2?0", "2") + thirdApart("-99,6875")},
         WarningCase{"DecimalPoints", withThirdLine("20.75"), readAs(3, "20.75", "20") + kUseComma},
         WarningCase{"ANoteAfterTheTenthAndABlankLine", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\nитого\n",
-                    blankLine(2) + kMoreThanTenLines + standsApart(2, "-100,0000", "-96,8750", "-96,8750")}),
+                    blankLine(2) + kMoreThanTenLines}),
     caseName<WarningCase>);
 
 // ---------------------------------------------------------------------------
@@ -733,34 +750,41 @@ INSTANTIATE_TEST_SUITE_P(
         // with all its integer digits.
         ExtremeCase{"ReferenceOfTenToTheThirty", "1e30\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
                     "0,0000\t200000003009493243975337771008,0000\n",
-                    kSweepFinished + closestRow("0,0000", "200000003009493243975337771008,0000") + kZeroIndependent},
+                    meterZero(1, "1e+30") + kSweepFinished +
+                        closestRow("0,0000", "200000003009493243975337771008,0000") + kZeroIndependent +
+                        kAnswerAfterWarnings},
         ExtremeCase{"RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
                     "0,0000\t-200000003009493243975337771008,0000\n",
-                    kSweepFinished + closestRow("0,0000", "-200000003009493243975337771008,0000") +
-                        zeroOutside("-100,0000", "-100,0000; ?; ?; ?; ?")},
+                    referenceZero(1, "1e+30") + kSweepFinished +
+                        closestRow("0,0000", "-200000003009493243975337771008,0000") +
+                        zeroOutside("-100,0000", "?; ?; ?; ?; ?") + kAnswerAfterWarnings},
         // 1e400 is beyond double: an infinity.
         ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
-                    readAs(1, "1e400", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent +
-                        kAnswerAfterWarnings},
+                    readAs(1, "1e400", "inf") + meterZero(1, "inf") + kSweepFinished + closestRow("0,0000", "inf") +
+                        kZeroIndependent + kAnswerAfterWarnings},
         ExtremeCase{"MinusTenToTheFourHundred", "-1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t-inf\n",
-                    readAs(1, "-1e400", "-inf") + kSweepFinished + closestRow("0,0000", "-inf") + kZeroIndependent +
-                        kAnswerAfterWarnings},
+                    readAs(1, "-1e400", "-inf") + meterZero(1, "-inf") + kSweepFinished + closestRow("0,0000", "-inf") +
+                        kZeroIndependent + kAnswerAfterWarnings},
         // Beyond single precision, not beyond double: a warning all the same.
         ExtremeCase{"TenToTheThirtyNine", "1e39\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
-                    readAs(1, "1e39", "inf") + kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent +
-                        kAnswerAfterWarnings},
+                    readAs(1, "1e39", "inf") + meterZero(1, "inf") + kSweepFinished + closestRow("0,0000", "inf") +
+                        kZeroIndependent + kAnswerAfterWarnings},
         // inf - (inf + inf * 0 / 100): not a number.
         // No row has a mean, and the zero correction is no number: no answer.
         ExtremeCase{"InfinityMinusInfinity", "1e400\n0\n0\n0\n0\n1e400\n0\n0\n0\n0\n", "0,0000\tnan\n",
                     readAs(1, "1e400", "inf") + readAs(6, "1e400", "inf") + kSweepFinished},
         // Each 3.4e38 fits a float, their sum does not.
         ExtremeCase{"SumBeyondSinglePrecision", "3,4e38\n3,4e38\n3,4e38\n3,4e38\n3,4e38\n0\n0\n0\n0\n0\n",
-                    "0,0000\tinf\n", kSweepFinished + closestRow("0,0000", "inf") + kZeroIndependent},
+                    "0,0000\tinf\n",
+                    meterZero(1, "3,4e+38") + meterZero(2, "3,4e+38") + meterZero(3, "3,4e+38") +
+                        meterZero(4, "3,4e+38") + meterZero(5, "3,4e+38") + kSweepFinished +
+                        closestRow("0,0000", "inf") + kZeroIndependent + kAnswerAfterWarnings},
         // 7e-45 is the float 5 * 2^-149; its fifth is the smallest float,
         // 1.4012984...e-45: 44 zeros after the comma, then 1401.
-        ExtremeCase{"SmallestFloat", "7e-45\n0\n0\n0\n0\n0\n0\n0\n0\n0\n",
-                    "0,0000\t0," + std::string(44, '0') + "1401\n",
-                    kSweepFinished + closestRow("0,0000", "0," + std::string(44, '0') + "1401") + kZeroIndependent}),
+        ExtremeCase{
+            "SmallestFloat", "7e-45\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t0," + std::string(44, '0') + "1401\n",
+            meterZero(1, "7e-45") + kSweepFinished + closestRow("0,0000", "0," + std::string(44, '0') + "1401") +
+                kZeroIndependent + kAnswerAfterWarnings}),
     caseName<ExtremeCase>);
 
 // ---------------------------------------------------------------------------
@@ -774,10 +798,12 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         std::string answers;
         std::string rows;
         const char* lastValue;
+        std::string warnings;
         std::string answer;
     };
 
     // References 5 .. 80, raw values 0: the mean is 31 for every correction.
+    // Each 0 on a line of its own is named as a reading to check.
     // From 16383 a step of 0.0007 rounds up to one unit in the last place,
     // 2^-10, until 16384; there the unit is 2^-9 and the step rounds away.
     // 1025 rows: 16383 + k/1024 for k = 0..1024, cut after four digits.
@@ -791,10 +817,18 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
     const Case cases[] = {
         // 0.00001 is below half a unit in the last place of 1000 (2^-14):
         // one row, 1000 - 1000 % of each raw value: (155 - 11 * 4960)/5 = -10881.
-        {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000",
-         closestRow("1000,0000", "-10881,0000") + zeroOutside("-96,8750", fiveTimes("-96,8750"))},
+        {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000", "",
+         closestRow("1000,0000", "-10881,0000") + zeroOutsideFiveAlike("-96,8750")},
+        // The lines about each dose come after a stall as after a whole range.
+        {"one row of the honest doses", kHonestDoses, "1000\n1001\n0.00001\n", "1000,0000\t-369,0879\n", "1000,0000",
+         "",
+         closestRow("1000,0000", "-369,0879") + zeroOutside("2,5727", "2,2000; 2,5000; 2,5487; 2,5795; 2,6000") +
+             errorsAfter("2,5727", "0,36; 0,07; 0,02; -0,01; -0,03", "0,36", kWithinWiderLimit) +
+             smallerErrorsAt("2,3996", "0,20; -0,10; -0,15; -0,18; -0,20", "0,20", kWithinTighterLimit)},
         {"1025 rows up to 16384", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n", "16383\n16385\n0.0007\n", rowsUpTo16384,
-         "16384,0000", closestRow("16383,0000", "31,0000") + kZeroIndependent},
+         "16384,0000",
+         meterZero(1, "5") + meterZero(2, "10") + meterZero(3, "20") + meterZero(4, "40") + meterZero(5, "80"),
+         closestRow("16383,0000", "31,0000") + kZeroIndependent + kAnswerAfterWarnings},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -805,7 +839,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kUpToTheSweep +
+        EXPECT_EQ(result.console, kUpToTheSweep + c.warnings +
                                       "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
                                       "значение поправки " +
                                       c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + c.answer +
@@ -830,17 +864,18 @@ TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
     };
     const Case cases[] = {
         // The step cannot move -1: one row, far below the zero at 0,8702.
-        {"a stall at the first row", kSampleData, "-1\n3\n0.00000001\n", zeroOutside("0,8703", kSampleOnTheirOwn)},
+        {"a stall at the first row", kSampleData, "-1\n3\n0.00000001\n",
+         zeroOutside("0,8703", kSampleOnTheirOwn) + kSampleErrors},
         // The additions of 0.3 end at 1.7999..., short of the zero though the
         // range typed reaches 2: the remedy is a larger end.
         {"a last row short of the zero", zeroAtTwo, "-3\n2\n0.3\n",
          "средняя разность равна нулю при поправке 2,0000, после последней строки таблицы 1,7999: шаги не дошли до "
          "конца перебора 2, увеличьте его на 1\n" +
-             onTheirOwn(fiveTimes("2,0000"))},
+             onTheirOwn(fiveTimes("2,0000")) + errorsAfter("2,0000", fiveTimes("0,00"), "0,00", kWithinTighterLimit)},
         // Beyond the typed end as well: outside the range.
-        {"a zero beyond the typed end", zeroAtTwo, "-3\n1\n1\n", zeroOutside("2,0000", fiveTimes("2,0000"))},
-        {"a zero shown as the last row", zeroAtTwo, "-3\n2\n1\n", zeroAt("2,0000", fiveTimes("2,0000"))},
-        {"a zero shown as the first row", zeroAtTwo, "2\n5\n1\n", zeroAt("2,0000", fiveTimes("2,0000"))},
+        {"a zero beyond the typed end", zeroAtTwo, "-3\n1\n1\n", zeroOutsideFiveAlike("2,0000")},
+        {"a zero shown as the last row", zeroAtTwo, "-3\n2\n1\n", zeroAtFiveAlike("2,0000")},
+        {"a zero shown as the first row", zeroAtTwo, "2\n5\n1\n", zeroAtFiveAlike("2,0000")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -855,16 +890,22 @@ TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
 }
 
 // ---------------------------------------------------------------------------
-// A typo in in.txt is named before the sweep: a refuelling whose own
-// correction lies more than a point from the others' is one to check, and
-// the answer then says that it rests on in.txt as read. Each refuelling's own
-// correction follows the zero line.
+// What the answer tells about each dose, and what the console says about the
+// doses before the sweep. A typo in in.txt is named: a refuelling whose own
+// correction lies more than a point from the others' median, or whose own
+// correction would move the zero by more than 0,2 points, is one to check, as
+// is a 0 beside a value that is not; the answer then says that it rests on
+// in.txt as read. Refuellings that stand apart alike are a meter whose error
+// depends on the flow: nothing to mend. After the zero line come each
+// refuelling's own correction, each dose's error once the zero is entered, and
+// the correction that keeps every dose closer to zero, where there is one.
 
 struct TypoCase {
     std::string name;
     std::string data;
     std::string warnings;
     std::string answer;
+    bool warningsAskToMend = true;
 };
 
 // A failing case is shown by its name rather than its bytes.
@@ -881,7 +922,7 @@ TEST_P(OwnCorrections, NameTheRefuellingThatStandsApart)
     const RunResult result = run(folder, "-1\n3\n0.1\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings));
+    EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings, c.warningsAskToMend));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 41);
@@ -895,29 +936,96 @@ std::string sampleWith(const std::string& line, const std::string& replacement)
     return data.replace(at, line.size(), replacement);
 }
 
+std::string honestWith(const std::string& line, const std::string& replacement)
+{
+    std::string data = kHonestDoses;
+    const std::size_t at = data.find(line + "\n");
+    return data.replace(at, line.size(), replacement);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     InTxt, OwnCorrections,
     testing::Values(
-        // Tenths of a percent apart: nothing to say.
-        TypoCase{"TheSample", kSampleData, "", closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn)},
-        TypoCase{
-            "ADroppedDigit", sampleWith("412,50", "41,25"), standsApart(1, "-89,9129", "0,8691", "0,8711"),
-            closestRow("-1,0000", "-66,5520") + zeroOutside("-17,1692", "-89,9129; 0,8708; 0,8698; 0,8691; 0,8711")},
+        // Tenths of a percent apart: nothing to say, and every dose reads 0,00.
+        TypoCase{"TheSample", kSampleData, "",
+                 closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn) + kSampleErrors},
+        TypoCase{"HonestDoses", kHonestDoses, "", kHonestAnswer},
+        // Every dose needs 1 %: no correction does better than the zero.
+        TypoCase{"AllDosesAlike", "10,1\n20,2\n50,5\n101\n202\n10\n20\n50\n100\n200\n", "",
+                 closestRow("1,0000", "0,0000001382") + zeroAtFiveAlike("1,0000")},
+        // The zero is 2,52564997...: rounded from a float it would show 2,5257.
+        TypoCase{"TheZeroRoundedFromItsDouble", "1,03\n2,05\n5,14\n10,25\n20,50\n1,00\n2,00\n5,01\n10,00\n20,00\n", "",
+                 closestRow("2,4999", "0,001949") + zeroAt("2,5256", "3,0000; 2,5000; 2,5948; 2,5000; 2,5000") +
+                     errorsAfter("2,5256", "-0,46; 0,02; -0,07; 0,02; 0,02", "0,46", kWithinWiderLimit) +
+                     smallerErrorsAt("2,7494", "-0,24; 0,24; 0,15; 0,24; 0,24", "0,24", kWithinTighterLimit)},
+        TypoCase{"ADroppedDigit", sampleWith("412,50", "41,25"), standsApart(1, "-89,9129", "0,8691", "0,8711"),
+                 closestRow("-1,0000", "-66,5520") +
+                     zeroOutside("-17,1692", "-89,9129; 0,8708; 0,8698; 0,8691; 0,8711") +
+                     errorsAfter("-17,1692", "721,16; -17,88; -17,88; -17,88; -17,88", "721,16", kBeyondWiderLimit) +
+                     smallerErrorsAt("-81,6599", "81,82; -81,82; -81,82; -81,82; -81,82", "81,82", kBeyondWiderLimit)},
         TypoCase{"ASlippedComma", sampleWith("416,72", "41,672"), standsApart(5, "908,7109", "0,8691", "0,8708"),
-                 closestRow("2,9999", "68,4939") + zeroOutside("23,3495", "0,8705; 0,8708; 0,8698; 0,8691; 908,7109")},
+                 closestRow("2,9999", "68,4939") + zeroOutside("23,3495", "0,8705; 0,8708; 0,8698; 0,8691; 908,7109") +
+                     errorsAfter("23,3495", "22,28; 22,28; 22,29; 22,29; -87,77", "87,77", kBeyondWiderLimit) +
+                     smallerErrorsAt("83,3987", "81,82; 81,82; 81,82; 81,82; -81,82", "81,82", kBeyondWiderLimit)},
         // The zero it gives, -1,29 %, looks plausible on its own.
         TypoCase{"TwoDigitsSwapped", sampleWith("416,72", "461,72"), standsApart(5, "-8,9600", "0,8691", "0,8708"),
-                 closestRow("-1,0000", "-1,2120") + zeroOutside("-1,2882", "0,8705; 0,8708; 0,8698; 0,8691; -8,9600")},
+                 closestRow("-1,0000", "-1,2120") + zeroOutside("-1,2882", "0,8705; 0,8708; 0,8698; 0,8691; -8,9600") +
+                     errorsAfter("-1,2882", "-2,14; -2,14; -2,14; -2,14; 8,43", "8,43", kBeyondWiderLimit) +
+                     smallerErrorsAt("-4,2964", "-5,12; -5,12; -5,12; -5,12; 5,12", "5,12", kBeyondWiderLimit)},
+        // One typo above the median and one below: each named on its own, the
+        // others' range that of the three sound ones.
         TypoCase{"TyposInTwoRefuellings",
                  "412,50\n389,20\n455,75\n39,81\n420,35\n408,94\n38,584\n451,82\n394,67\n416,72\n",
-                 standsApart(2, "908,7083", "-89,9131", "0,8711") + standsApart(4, "-89,9131", "0,8698", "908,7083"),
-                 closestRow("0,4000", "0,006613") + zeroAt("0,4019", "0,8705; 908,7083; 0,8698; -89,9131; 0,8711")},
-        // Raw 0 has no own correction, and is no typo this check can tell.
-        TypoCase{"ARawValueOfZero", sampleWith("451,82", "0"), "",
-                 closestRow("2,9999", "84,3089") + zeroOutside("29,2453", "0,8705; 0,8708; ?; 0,8691; 0,8711")},
+                 standsApart(2, "908,7083", "0,8698", "0,8711") + standsApart(4, "-89,9131", "0,8698", "0,8711"),
+                 closestRow("0,4000", "0,006613") + zeroAt("0,4019", "0,8705; 908,7083; 0,8698; -89,9131; 0,8711") +
+                     errorsAfter("0,4019", "-0,46; -90,05; -0,46; 895,37; -0,47", "895,37", kBeyondWiderLimit) +
+                     smallerErrorsAt("-80,0259", "-80,20; -98,02; -80,20; 98,02; -80,20", "98,02", kBeyondWiderLimit)},
+        // The 100 L dose typed 101,00: 0,92 points from the median, within
+        // one, but it alone moves the zero by 0,50 points.
+        TypoCase{"ALargeDoseThatPullsTheZero", honestWith("100,00", "101,00"),
+                 standsApart(5, "1,5842", "2,2000", "2,5795"),
+                 closestRow("2,0000", "0,007919") + zeroAt("2,0213", "2,2000; 2,5000; 2,5487; 2,5795; 1,5842") +
+                     errorsAfter("2,0213", "-0,17; -0,47; -0,51; -0,54; 0,43", "0,54", kBeyondWiderLimit) +
+                     smallerErrorsAt("2,0794", "-0,12; -0,41; -0,46; -0,49; 0,49", "0,49", kWithinWiderLimit)},
+        // The 2 L and 5 L doses at low flow need 3,5 and 3,4 %, the others
+        // 2,2 to 2,3: one warning for both, and nothing in in.txt to mend.
+        TypoCase{"AMeterWhoseErrorDependsOnTheFlow",
+                 "2,07\n5,17\n10,22\n20,45\n51,15\n2,00\n5,00\n10,00\n20,00\n50,00\n",
+                 standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"),
+                 closestRow("2,3999", "-0,005599") + zeroAt("2,3678", "3,5000; 3,4000; 2,2000; 2,2500; 2,3000") +
+                     errorsAfter("2,3678", "-1,09; -1,00; 0,16; 0,12; 0,07", "1,09", kBeyondWiderLimit) +
+                     smallerErrorsAt("2,8459", "-0,63; -0,54; 0,63; 0,58; 0,53", "0,63", kBeyondWiderLimit),
+                 false},
+        // 10,00 with its 1 dropped: the zero would be 5,9 % where 0,18 % is right.
+        TypoCase{"ARawValueTypedZero", "5,01\n10,02\n20,06\n50,05\n100,20\n5,00\n0,00\n20,01\n50,00\n100,00\n",
+                 meterZero(2, "10,02"),
+                 closestRow("2,9999", "1,0159") + zeroOutside("5,9025", "0,2000; ?; 0,2499; 0,1000; 0,2000") +
+                     errorsAfter("5,9025", "5,69; ?; 5,64; 5,80; 5,69", "5,80", kBeyondWiderLimit) +
+                     smallerErrorsAt("0,1749", "-0,03; ?; -0,07; 0,07; -0,03", "0,07", kWithinTighterLimit)},
+        TypoCase{"ARawValueOfZero", sampleWith("451,82", "0"), meterZero(3, "455,75"),
+                 closestRow("2,9999", "84,3089") + zeroOutside("29,2453", "0,8705; 0,8708; ?; 0,8691; 0,8711") +
+                     errorsAfter("29,2453", "28,13; 28,13; ?; 28,13; 28,13", "28,13", kBeyondWiderLimit) +
+                     smallerErrorsAt("0,8701", "0,00; 0,00; ?; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+        TypoCase{"AReferenceTypedZero", sampleWith("389,20", "0"), referenceZero(2, "385,84"),
+                 closestRow("-1,0000", "-70,1420") + zeroOutside("-18,0414", "0,8705; ?; 0,8698; 0,8691; 0,8711") +
+                     errorsAfter("-18,0414", "-18,75; ?; -18,75; -18,75; -18,75", "18,75", kBeyondWiderLimit) +
+                     smallerErrorsAt("0,8701", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+        // A blank line and a short file have their own warnings: the 0 they
+        // give is not named again.
+        TypoCase{"ABlankRawLine", sampleWith("385,84", ""), blankLine(7),
+                 closestRow("2,9999", "70,7171") + zeroOutside("24,1456", "0,8705; ?; 0,8698; 0,8691; 0,8711") +
+                     errorsAfter("24,1456", "23,07; ?; 23,08; 23,08; 23,07", "23,08", kBeyondWiderLimit) +
+                     smallerErrorsAt("0,8701", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+        TypoCase{"AShortFile", kSampleData.substr(0, kSampleData.find("394,67")), fewerLines(8),
+                 closestRow("2,9999", "158,3804") + zeroOutside("66,5249", "0,8705; 0,8708; 0,8698; ?; ?") +
+                     errorsAfter("66,5249", "65,09; 65,09; 65,09; ?; ?", "65,09", kBeyondWiderLimit) +
+                     smallerErrorsAt("0,8703", "0,00; 0,00; 0,00; ?; ?", "0,00", kWithinTighterLimit)},
         // Two own corrections leave no median to trust.
-        TypoCase{"FewerThanThreeToCompare", "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n0\n0\n0\n416,72\n", "",
-                 closestRow("2,9999", "245,0940") + zeroOutside("151,4231", "0,8705; ?; ?; ?; 0,8711")}),
+        TypoCase{"FewerThanThreeToCompare", "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n0\n0\n0\n416,72\n",
+                 meterZero(2, "389,2") + meterZero(3, "455,75") + meterZero(4, "398,1"),
+                 closestRow("2,9999", "245,0940") + zeroOutside("151,4231", "0,8705; ?; ?; ?; 0,8711") +
+                     errorsAfter("151,4231", "149,25; ?; ?; ?; 149,25", "149,25", kBeyondWiderLimit) +
+                     smallerErrorsAt("0,8708", "0,00; ?; ?; ?; 0,00", "0,00", kWithinTighterLimit)}),
     caseName<TypoCase>);
 
 // One point from the median is the limit: 0,99 % says nothing, 1,01 % does.
@@ -931,9 +1039,13 @@ TEST(OwnCorrections, OnePointApartIsTheLimit)
     };
     const LimitCase cases[] = {
         {"just under", "100,99", "",
-         closestRow("0,0000", "0,1979") + zeroAt("0,1980", "0,0000; 0,0000; 0,0000; 0,0000; 0,9900")},
+         closestRow("0,0000", "0,1979") + zeroAt("0,1980", "0,0000; 0,0000; 0,0000; 0,0000; 0,9900") +
+             errorsAfter("0,1980", "0,20; 0,20; 0,20; 0,20; -0,78", "0,78", kBeyondWiderLimit) +
+             smallerErrorsAt("0,4926", "0,49; 0,49; 0,49; 0,49; -0,49", "0,49", kWithinWiderLimit)},
         {"just over", "101,01", standsApart(5, "1,0100", "0,0000", "0,0000"),
-         closestRow("0,0000", "0,2020") + zeroAt("0,2020", "0,0000; 0,0000; 0,0000; 0,0000; 1,0100")},
+         closestRow("0,0000", "0,2020") + zeroAt("0,2020", "0,0000; 0,0000; 0,0000; 0,0000; 1,0100") +
+             errorsAfter("0,2020", "0,20; 0,20; 0,20; 0,20; -0,80", "0,80", kBeyondWiderLimit) +
+             smallerErrorsAt("0,5025", "0,50; 0,50; 0,50; 0,50; -0,50", "0,50", kWithinWiderLimit)},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -961,7 +1073,7 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
         // Every reference 1.007 times its raw value: 0,7 %, whose float the
         // table would show as 0,6999.
         {"exactly 0,7", "100,7\n50,35\n20,14\n10,07\n201,4\n100\n50\n20\n10\n200\n", "0\n1\n0.1\n",
-         closestRow("0,7000", "-0,000002355") + zeroAt("0,7000", fiveTimes("0,7000"))},
+         closestRow("0,7000", "-0,000002355") + zeroAtFiveAlike("0,7000")},
         // 0,95 %: the float sum of the steps passes 1 a step early, so the
         // last row is 0,9000 although the typed end 1 holds the zero.
         {"exactly 0,95 after the last row", "100,95\n50,475\n20,19\n10,095\n201,9\n100\n50\n20\n10\n200\n",
@@ -969,13 +1081,13 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
          closestRow("0,9000", "0,03799") +
              "средняя разность равна нулю при поправке 0,9500, после последней строки таблицы 0,9000: шаги не дошли до "
              "конца перебора 1, увеличьте его на 1\n" +
-             onTheirOwn(fiveTimes("0,9500"))},
+             onTheirOwn(fiveTimes("0,9500")) + errorsAfter("0,9500", fiveTimes("0,00"), "0,00", kWithinTighterLimit)},
         // 0,870266...: cut it would be 0,8702.
         {"the sample", kSampleData, "-1\n3\n0.1\n",
-         closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn)},
+         closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn) + kSampleErrors},
         // Below 0,1: four significant digits.
         {"0,05", "100,05\n100,05\n100,05\n100,05\n100,05\n100\n100\n100\n100\n100\n", "0\n1\n0.5\n",
-         closestRow("0,0000", "0,05000") + zeroAt("0,05000", fiveTimes("0,05000"))},
+         closestRow("0,0000", "0,05000") + zeroAtFiveAlike("0,05000")},
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1008,12 +1120,16 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
                   kReadingStarted + kReadingFinished + readAs(2, "100000 мл", "100000") +
                   readAs(3, "0,0001 x", "0,0001") + readAs(5, "1.000,5", "1") +
                   " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)" +
-                  standsApart(2, "25817,4785", "-100,0000", "0,8705") +
-                  standsApart(3, "-100,0000", "-99,7600", "25817,4785") +
-                  standsApart(5, "-99,7600", "-100,0000", "25817,4785") + kSweepFinished +
-                  closestRow("0,9999", "19746,6054") +
-                  zeroOutside("4798,5464", "0,8705; 25817,4785; -100,0000; 0,8691; -99,7600") + kAnswerAfterWarnings +
-                  kPause);
+                  standsApart(2, "25817,4790", "0,8691", "0,8705") +
+                  // Both far below the median and alike: they are named together.
+                  standApartAlike("3 и 5", "-100,0000", "-99,7600", "0,8691", "0,8705", "3, 5, 8 и 10") +
+                  kSweepFinished + closestRow("0,9999", "19746,6054") +
+                  zeroOutside("4798,5466", "0,8705; 25817,4790; -100,0000; 0,8691; -99,7600") +
+                  errorsAfter("4798,5466", "4756,27; -81,10; 22132614066,02; 4756,34; 2041222,35", "22132614066,02",
+                              kBeyondWiderLimit) +
+                  // Every corrected raw value 0, every dose -100 %: less than the others.
+                  smallerErrorsAt("-100,0000", fiveTimes("-100,00"), "100,00", kBeyondWiderLimit) +
+                  kAnswerAfterWarnings + kPause);
 }
 
 TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
@@ -1025,10 +1141,13 @@ TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
     const RunResult result = run(folder, "-1\n3\n0.1\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEnd(closestRow("-1,0000", "-77,0907") +
-                                                zeroOutside("-19,6966", "-100,0000; 0,8705; 0,8708; 0,8698; 0,8691"),
-                                            readAs(1, "Заправки", "0") + kMoreThanTenLines +
-                                                standsApart(1, "-100,0000", "0,8691", "0,8708")));
+    // The first reference, read as 0, makes no dose: the others agree.
+    EXPECT_EQ(
+        result.console,
+        sweptToTheEnd(closestRow("-1,0000", "-77,0907") + zeroOutside("-19,6966", "?; 0,8705; 0,8708; 0,8698; 0,8691") +
+                          errorsAfter("-19,6966", "?; -20,39; -20,39; -20,39; -20,39", "20,39", kBeyondWiderLimit) +
+                          smallerErrorsAt("0,8700", "?; 0,00; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit),
+                      readAs(1, "Заправки", "0") + kMoreThanTenLines));
 }
 
 // Standard output to a pipe that closes early (`| head`): the writes to it
@@ -1204,8 +1323,7 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
         folder.writeFile("in.txt", data);
         const RunResult result = run(folder, "0\n200\n1\n");
         expectEnded(result, 0);
-        EXPECT_EQ(result.console,
-                  sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutside("-69,0000", fiveTimes("-69,0000"))));
+        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutsideFiveAlike("-69,0000")));
         EXPECT_EQ(folder.readTable(), wholeTable);
     }
 
@@ -1450,8 +1568,10 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
+    // A character the set lacks ("—" and "±" in KOI8-R) as the C library
+    // transliterates it.
     const std::string expected =
-        c.charset == "UTF-8" ? kSweptFuelZeroToTwo : convert(kSweptFuelZeroToTwo, "UTF-8", c.charset);
+        c.charset == "UTF-8" ? kSweptFuelZeroToTwo : convert(kSweptFuelZeroToTwo, "UTF-8", c.charset + "//TRANSLIT");
     EXPECT_EQ(result.console, expected);
     // The table does not depend on the console.
     EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
@@ -1514,7 +1634,6 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
         const std::string excel =
             c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n"
                               : "";
-        EXPECT_EQ(result.console,
-                  sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAt("0,0000", fiveTimes("0,0000")) + excel));
+        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAtFiveAlike("0,0000") + excel));
     }
 }

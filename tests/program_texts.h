@@ -74,6 +74,37 @@ inline std::string fiveTimes(const std::string& correction)
     return correction + "; " + correction + "; " + correction + "; " + correction + "; " + correction;
 }
 inline const std::string kZeroIndependent = "средняя разность от поправки не зависит\n";
+
+// Each dose's error once the correction is entered, "e1; ...; e5", the
+// largest in magnitude and the tightest limit it keeps within.
+inline const std::string kWithinTighterLimit = "в пределах ±0,25 %";
+inline const std::string kWithinWiderLimit = "в пределах ±0,5 %";
+inline const std::string kBeyondWiderLimit = "больше 0,5 %";
+inline std::string errorsAfter(const std::string& correction, const std::string& errors, const std::string& largest,
+                               const std::string& verdict)
+{
+    return "погрешность заправок после ввода поправки " + correction + ": " + errors + " %, наибольшая по модулю " +
+           largest + " % — " + verdict + "\n";
+}
+// The correction that keeps every dose closer to zero than the zero does.
+inline std::string smallerErrorsAt(const std::string& correction, const std::string& errors, const std::string& largest,
+                                   const std::string& verdict)
+{
+    return "при поправке " + correction + " наибольшая погрешность меньше: " + errors + " %, наибольшая по модулю " +
+           largest + " % — " + verdict + "\n";
+}
+// Five refuellings that each need the same correction: the zero is theirs,
+// every dose reads 0,00 after it, and no correction does better.
+inline std::string zeroAtFiveAlike(const std::string& correction)
+{
+    return zeroAt(correction, fiveTimes(correction)) +
+           errorsAfter(correction, fiveTimes("0,00"), "0,00", kWithinTighterLimit);
+}
+inline std::string zeroOutsideFiveAlike(const std::string& correction)
+{
+    return zeroOutside(correction, fiveTimes(correction)) +
+           errorsAfter(correction, fiveTimes("0,00"), "0,00", kWithinTighterLimit);
+}
 // The last line of the answer after warnings about in.txt.
 inline const std::string kAnswerAfterWarnings =
     "внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n";
@@ -146,6 +177,30 @@ inline std::string standsApart(int refuelling, const std::string& own, const std
            " до " + othersHigh + ". Проверьте строки " + std::to_string(refuelling) + " и " +
            std::to_string(refuelling + 5) + " файла in.txt";
 }
+// A 0 beside a value that is not, read from a line of its own: the meter's
+// reading (line refuelling + 5) or the reference (line refuelling).
+inline std::string meterZero(int refuelling, const std::string& reference)
+{
+    return "\nвнимание: заправка " + std::to_string(refuelling) + ": показание счётчика 0 при эталоне " + reference +
+           ". Проверьте строку " + std::to_string(refuelling + 5) + " файла in.txt";
+}
+inline std::string referenceZero(int refuelling, const std::string& raw)
+{
+    return "\nвнимание: заправка " + std::to_string(refuelling) + ": эталон 0 при показании счётчика " + raw +
+           ". Проверьте строку " + std::to_string(refuelling) + " файла in.txt";
+}
+// Refuellings that stand apart alike, "1 и 2", with their own corrections'
+// range, the others' and their lines, "1, 2, 6 и 7".
+inline std::string standApartAlike(const std::string& refuellings, const std::string& ownLow,
+                                   const std::string& ownHigh, const std::string& othersLow,
+                                   const std::string& othersHigh, const std::string& lines)
+{
+    return "\nвнимание: заправки " + refuellings + " отличаются от остальных одинаково: для них поправка была бы от " +
+           ownLow + " до " + ownHigh + ", для остальных — от " + othersLow + " до " + othersHigh + ".\nЕсли строки " +
+           lines +
+           " файла in.txt верны, счётчик ошибается по-разному при разных расходах, и одной поправкой все заправки не "
+           "выровнять";
+}
 inline std::string fewerLines(int count)
 {
     return "\nвнимание: в файле in.txt строк меньше десяти (" + std::to_string(count) +
@@ -153,10 +208,14 @@ inline std::string fewerLines(int count)
 }
 
 // A run that swept to the end of its range, with these warnings about in.txt
-// and this answer; after warnings, the answer says it rests on them.
-inline std::string sweptToTheEnd(const std::string& answer, const std::string& warnings = "")
+// and this answer; after warnings that ask for in.txt to be mended (all but
+// those about refuellings that stand apart alike), the answer says it rests
+// on them.
+inline std::string sweptToTheEnd(const std::string& answer, const std::string& warnings = "",
+                                 bool warningsAskToMend = true)
 {
-    const std::string afterWarnings = warnings.empty() || answer.empty() ? "" : kAnswerAfterWarnings;
+    const bool toMend = !warnings.empty() && warningsAskToMend;
+    const std::string afterWarnings = !toMend || answer.empty() ? "" : kAnswerAfterWarnings;
     return kUpToTheSweep + warnings + kSweepFinished + answer + afterWarnings + kPause;
 }
 
@@ -176,6 +235,8 @@ inline std::string sweptToTheEndWarned(const std::string& sweep, const std::stri
 inline const std::string kSampleData =
     "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n";
 inline const std::string kSampleOnTheirOwn = "0,8705; 0,8708; 0,8698; 0,8691; 0,8711";
+// After that zero every dose of the sample reads 0,00.
+inline const std::string kSampleErrors = errorsAfter("0,8703", fiveTimes("0,00"), "0,00", kWithinTighterLimit);
 
 // References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9, with the
 // decimal comma. Per correction x the mean difference is 0.3 - 1.485 x; each
@@ -183,8 +244,16 @@ inline const std::string kSampleOnTheirOwn = "0,8705; 0,8708; 0,8698; 0,8691; 0,
 inline const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
 // Swept from 0 to 2 by 1: three rows, and the answer after them.
 inline const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
-inline const std::string kFuelAnswerZeroToTwo =
-    closestRow("1,0000", "0,003000") + zeroAt("1,0101", fiveTimes("1,0101"));
+inline const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101");
+
+// Doses of 5, 10, 20, 50 and 100 L from a sound dispenser: their own
+// corrections 2,2 to 2,6 %. The zero follows the large doses and leaves the
+// 5 L dose 0,36 % off; 2,3996 keeps every dose within 0,20 %.
+const std::string kHonestDoses = "5,11\n10,25\n20,52\n51,30\n102,60\n5,00\n10,00\n20,01\n50,01\n100,00\n";
+const std::string kHonestAnswer =
+    closestRow("2,5999", "-0,01010") + zeroAt("2,5727", "2,2000; 2,5000; 2,5487; 2,5795; 2,6000") +
+    errorsAfter("2,5727", "0,36; 0,07; 0,02; -0,01; -0,03", "0,36", kWithinWiderLimit) +
+    smallerErrorsAt("2,3996", "0,20; -0,10; -0,15; -0,18; -0,20", "0,20", kWithinTighterLimit);
 
 // The same text with CR LF line ends, as Notepad saves it.
 inline std::string withCrLf(const std::string& text)

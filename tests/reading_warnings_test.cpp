@@ -82,6 +82,68 @@ TEST(ReadingWarnings, NothingForACleanFile)
     EXPECT_EQ(warningsFor(withoutTheLastLineEnd), "");
 }
 
+// The warnings about doses for this in.txt, in UTF-8, and whether they ask
+// for in.txt to be mended.
+DoseWarnings doseWarningsFor(const std::string& content)
+{
+    std::istringstream in(content);
+    RefuelTable table;
+    ReadingNotes notes;
+    EXPECT_TRUE(readRefuelValues(in, table, notes));
+    DoseWarnings warnings = doseWarnings(table, notes);
+    warnings.text = utf8FromCp1251(warnings.text);
+    return warnings;
+}
+
+TEST(DoseWarnings, NameALoneZeroOnlyWhereItsLineSaidNothingElse)
+{
+    struct ZeroCase {
+        const char* name;
+        std::string data;
+        std::string warnings;
+    };
+    const ZeroCase cases[] = {
+        {"a raw value typed 0", "412,5\n389,2\n455,75\n398,1\n420,35\n408,94\n0\n451,82\n394,67\n416,72\n",
+         meterZero(2, "389,2")},
+        {"a raw value typed 0,00 with a CR LF", withCrLf("412,5\n1\n1\n1\n1\n0,00\n1\n1\n1\n1\n"),
+         meterZero(1, "412,5")},
+        {"a reference typed 0", "412,5\n389,2\n455,75\n0\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n",
+         referenceZero(4, "394,67")},
+        // The 0 of a line that drew a warning of its own, of a blank line or
+        // of a file that ended is not named again.
+        {"a blank raw line", "1\n1\n1\n1\n1\n1\n\n1\n1\n1\n", ""},
+        {"a raw line of words", "1\n1\n1\n1\n1\n1\n1\nнет\n1\n1\n", ""},
+        {"a raw 0 with a unit", "1\n1\n1\n1\n1\n1\n1\n1\n0 л\n1\n", ""},
+        {"a short file", "1\n1\n1\n1\n1\n1\n1\n", ""},
+        // Both 0: no value to compare, nothing to say about the pair.
+        {"both values 0", "1\n0\n1\n1\n1\n1\n0\n1\n1\n1\n", ""},
+    };
+    for (const ZeroCase& c : cases) {
+        const DoseWarnings warnings = doseWarningsFor(c.data);
+        EXPECT_EQ(warnings.text, c.warnings) << c.name;
+        EXPECT_EQ(warnings.asksToMend, !c.warnings.empty()) << c.name;
+    }
+}
+
+TEST(DoseWarnings, ComeInTheOrderOfTheFirstRefuellingEachNames)
+{
+    // Refuelling 1 a typo far above the others, 2 read as 0, 4 a typo far
+    // below: each warning where its refuelling stands.
+    const DoseWarnings warnings =
+        doseWarningsFor("412,50\n389,20\n455,75\n39,81\n420,35\n40,894\n0\n451,82\n394,67\n416,72\n");
+    EXPECT_EQ(warnings.text, standsApart(1, "908,7054", "0,8698", "0,8711") + meterZero(2, "389,2") +
+                                 standsApart(4, "-89,9131", "0,8698", "0,8711"));
+    EXPECT_TRUE(warnings.asksToMend);
+}
+
+TEST(DoseWarnings, RefuellingsAlikeAskForNothingToBeMended)
+{
+    // Small doses at low flow need more than the others, alike.
+    const DoseWarnings alike = doseWarningsFor("2,07\n5,17\n10,22\n20,45\n51,15\n2\n5\n10\n20\n50\n");
+    EXPECT_EQ(alike.text, standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"));
+    EXPECT_FALSE(alike.asksToMend);
+}
+
 TEST(ReadingWarnings, ShowTheLineSafelyAndShort)
 {
     struct LineCase {

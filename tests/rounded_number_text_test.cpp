@@ -45,14 +45,55 @@ TEST(RoundedNumberText, RoundsWhereTheTableCuts)
         {-std::numeric_limits<float>::infinity(), "-inf"},
         {std::numeric_limits<float>::quiet_NaN(), "nan"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(fToRoundedStrWithComma(c.value), c.text) << c.value;
+    for (const TextCase& c : cases) EXPECT_EQ(dToRoundedStrWithComma(c.value), c.text) << c.value;
+}
+
+TEST(RoundedNumberText, RoundsTheDoubleItself)
+{
+    struct DoubleCase {
+        double value;
+        const char* text;
+    };
+    const DoubleCase cases[] = {
+        // A zero of 2.52564997...: its float, 2.5256500244..., would round up.
+        {2.52564997, "2,5256"},
+        {0.87026609, "0,8703"},
+        // An exact tie goes to the even digit, as for floats.
+        {1.03125, "1,0312"},
+        // Wider than any float.
+        {1e40, "10000000000000000303786028427003666890752,0000"},
+        {-1e-50, "-0,00000000000000000000000000000000000000000000000001000"},
+    };
+    for (const DoubleCase& c : cases) EXPECT_EQ(dToRoundedStrWithComma(c.value), c.text) << c.value;
+}
+
+TEST(HundredthsText, RoundsToTwoDigitsWithoutASignOnZero)
+{
+    struct HundredthsCase {
+        double value;
+        const char* text;
+    };
+    const HundredthsCase cases[] = {
+        {0.3647, "0,36"},
+        {-0.0296, "-0,03"},
+        {0.005, "0,01"},  // the double of 0.005 lies just above it
+        {0.125, "0,12"},  // an exact tie: to the even digit
+        {0.375, "0,38"},
+        {-0.004, "0,00"},
+        {-0.0, "0,00"},
+        {0.0, "0,00"},
+        {22132614066.0234, "22132614066,02"},
+        {std::numeric_limits<double>::infinity(), "inf"},
+        {-std::numeric_limits<double>::infinity(), "-inf"},
+    };
+    for (const HundredthsCase& c : cases) EXPECT_EQ(dToHundredthsStrWithComma(c.value), c.text) << c.value;
 }
 
 // The C library's printf rounds the exact value of its argument: "%.4f"
 // from 0.1 up; below, "%.3e" laid out after the zeros that follow the comma.
-std::string printfReference(float value)
+std::string printfReference(double value)
 {
-    char text[128];
+    char text[512];
     const double widened = value;
     if (std::fabs(widened) >= 0.1) {
         std::snprintf(text, sizeof text, "%.4f", widened);
@@ -83,7 +124,27 @@ TEST(RoundedNumberText, AgreesWithPrintfOnRandomFloats)
         const float value =
             i % 2 == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(random())) : corrections(random);
         if (!std::isfinite(value)) continue;
-        ASSERT_EQ(fToRoundedStrWithComma(value), printfReference(value)) << value;
+        ASSERT_EQ(dToRoundedStrWithComma(value), printfReference(value)) << value;
+    }
+}
+
+TEST(RoundedNumberText, AgreesWithPrintfOnRandomDoubles)
+{
+    const unsigned seed = std::random_device{}();
+    std::printf("random seed: %u\n", seed);
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> corrections(-200.0, 200.0);
+    for (int i = 0; i < 200'000; ++i) {
+        const double value =
+            i % 2 == 0 ? std::bit_cast<double>(static_cast<std::uint64_t>(random())) : corrections(random);
+        if (!std::isfinite(value) || std::fabs(value) > 1e300) continue;
+        ASSERT_EQ(dToRoundedStrWithComma(value), printfReference(value)) << value;
+        char hundredths[512];
+        std::snprintf(hundredths, sizeof hundredths, "%.2f", value);
+        std::string expected = hundredths;
+        for (char& c : expected) c = c == '.' ? ',' : c;
+        if (expected == "-0,00") expected = "0,00";
+        ASSERT_EQ(dToHundredthsStrWithComma(value), expected) << value;
     }
 }
 

@@ -78,12 +78,13 @@ TEST(StallAtTheEnd, IsAWholeTableAndToldAsOne)
     const RunResult result = run(folder, "16383\n16384\n0.0009765625\n");
 
     expectEnded(result, 0);
-    // The answer follows: every row's mean is 31, the first counts; the raw
-    // values sum to 0.
-    EXPECT_EQ(result.console, kUpToTheSweep + kSweepFinished +
+    // Each raw value 0 is named. The answer follows: every row's mean is 31,
+    // the first counts; the raw values sum to 0.
+    EXPECT_EQ(result.console, kUpToTheSweep + meterZero(1, "5") + meterZero(2, "10") + meterZero(3, "20") +
+                                  meterZero(4, "40") + meterZero(5, "80") + kSweepFinished +
                                   "средняя разность ближе всего к нулю при поправке 16383,0000: 31,0000\n"
                                   "средняя разность от поправки не зависит\n" +
-                                  kPause);
+                                  kAnswerAfterWarnings + kPause);
     EXPECT_EQ(folder.readTable(), rows);
 }
 

@@ -16,11 +16,10 @@ using namespace texts;
 
 // References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9 (kFuelData).
 // The mean difference is zero where the raw values corrected by x % sum to
-// the references: 150 = 148.5... * (1 + x / 100), x = 1.0101022... with the
+// the references: 150 = 148.5... * (1 + x / 100), x = 1.01010230748... with the
 // single-precision raw values summed in double. Each of them alone needs
 // 1/0.99 - 1 = 1.0101...: every reference is 1/0.99 of its raw value.
 const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, {10, 9.9f}}};
-const std::string kFuelOnTheirOwn = fiveTimes("1,0101");
 
 // The answer in UTF-8, as the tests' texts are and a failure shows readably.
 std::string answer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtWarned)
@@ -45,7 +44,8 @@ TEST(ZeroMeanCorrection, SolvesTheMeanForZero)
 {
     const ZeroCorrection zero = zeroMeanCorrection(kFuel);
     EXPECT_TRUE(zero.dependsOnCorrection);
-    EXPECT_EQ(zero.value, 1.01010227203369140625f);
+    // The double itself, not rounded to a float (1.01010227...).
+    EXPECT_DOUBLE_EQ(zero.value, 1.0101023074847175);
 
     const RefuelTable noRaw = {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}};
     EXPECT_FALSE(zeroMeanCorrection(noRaw).dependsOnCorrection);
@@ -62,15 +62,15 @@ TEST(SweepAnswer, NamesTheClosestRowAndTheZeroCorrection)
     };
     const AnswerCase cases[] = {
         {"zero inside the range", finishedWith(-2, 2, 5, 1, 0.003f),
-         closestRow("1,0000", "0,003000") + zeroAt("1,0101", kFuelOnTheirOwn)},
+         closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101")},
         {"zero beyond the end", finishedWith(-3, -1, 5, -1, 0.597f),
-         closestRow("-1,0000", "0,5970") + zeroOutside("1,0101", kFuelOnTheirOwn)},
+         closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")},
         {"zero below the start", finishedWith(2, 5, 4, 2, -0.2939f),
-         closestRow("2,0000", "-0,2939") + zeroOutside("1,0101", kFuelOnTheirOwn)},
+         closestRow("2,0000", "-0,2939") + zeroOutsideFiveAlike("1,0101")},
         {"just as many rows as Excel opens", finishedWith(-2, 2, 1'048'576, 1, 0.003f),
-         closestRow("1,0000", "0,003000") + zeroAt("1,0101", kFuelOnTheirOwn)},
+         closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101")},
         {"one row more than Excel opens", finishedWith(-2, 2, 1'048'577, 1, 0.003f),
-         closestRow("1,0000", "0,003000") + zeroAt("1,0101", kFuelOnTheirOwn) +
+         closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101") +
              "строк в таблице: 1048577, Excel откроет только первые 1048576\n"},
     };
     for (const AnswerCase& c : cases) {
@@ -120,8 +120,7 @@ TEST(SweepAnswer, JudgesTheZeroAgainstTheRowsWritten)
     };
     for (const RangeCase& c : cases) {
         const std::string told = answer(finishedWith(c.first, c.last, 10, c.first, 1), kFuel, 1, false);
-        const std::string expected =
-            c.outside ? zeroOutside("1,0101", kFuelOnTheirOwn) : zeroAt("1,0101", kFuelOnTheirOwn);
+        const std::string expected = c.outside ? zeroOutsideFiveAlike("1,0101") : zeroAtFiveAlike("1,0101");
         EXPECT_TRUE(told.ends_with(expected)) << c.name << ": " << told;
     }
 }

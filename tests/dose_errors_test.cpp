@@ -1,0 +1,168 @@
+#include "dose_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "own_corrections.h"
+#include "rounded_number_text.h"
+
+namespace {
+
+// Doses of 5, 10, 20, 50 and 100 L from a sound dispenser (program_texts.h's
+// kHonestDoses): own corrections 2,2 to 2,6 %, the zero at 2,5727.
+const RefuelTable kHonest = {{{5.11f, 5.0f}, {10.25f, 10.0f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.0f}}};
+
+std::string shown(const std::optional<double>& value) { return value ? dToHundredthsStrWithComma(*value) : "?"; }
+
+TEST(DoseError, IsWhatTheDoseReadsAfterTheCorrectionInPercentOfItsReference)
+{
+    struct ErrorCase {
+        const char* name;
+        RefuelPair pair;
+        double correction;
+        std::string error;
+    };
+    const ErrorCase cases[] = {
+        // 5 L read as 5.128635 after 2.5727 %: (5.128635 - 5.11) / 5.11 = +0.36 %.
+        {"the honest 5 L dose after the zero", {5.11f, 5.0f}, 2.5727, "0,36"},
+        {"the honest 100 L dose after the zero", {102.60f, 100.0f}, 2.5727, "-0,03"},
+        // The dispenser shows more than it poured: a positive error.
+        {"a dose that reads 1 % high", {100.0f, 101.0f}, 0.0, "1,00"},
+        {"a dose that reads 1 % low", {100.0f, 99.0f}, 0.0, "-1,00"},
+        // Its own correction zeroes it: a rounding's worth, shown as 0,00 without a sign.
+        {"after its own correction", {412.50f, 408.94f}, 0.8705399, "0,00"},
+        {"a tiny negative error", {100.0f, 100.0f}, -0.004, "0,00"},
+        {"a 0 reading", {100.0f, 0.0f}, 1.0, "?"},
+        {"a 0 reference", {0.0f, 100.0f}, 1.0, "?"},
+    };
+    for (const ErrorCase& c : cases) EXPECT_EQ(shown(doseError(c.pair, c.correction)), c.error) << c.name;
+}
+
+TEST(LargestDoseError, IsTakenOverTheDefinedDosesOnly)
+{
+    EXPECT_NEAR(largestDoseError(kHonest, 2.5727), 0.3647, 1e-4);
+    const RefuelTable withZeros = {{{100.0f, 102.0f}, {100.0f, 0.0f}, {0.0f, 100.0f}, {100.0f, 99.0f}, {0, 0}}};
+    EXPECT_NEAR(largestDoseError(withZeros, 0.0), 2.0, 1e-12);
+    const RefuelTable nothing = {{{100.0f, 0.0f}, {0.0f, 100.0f}, {0, 0}, {0, 0}, {0, 0}}};
+    EXPECT_TRUE(std::isnan(largestDoseError(nothing, 0.0)));
+}
+
+// The largest |error| over the defined doses at x, in long double from the
+// formula of the error itself, not from the lines that evenCorrection takes.
+long double largestErrorReference(const RefuelTable& table, long double x)
+{
+    long double largest = 0;
+    for (const RefuelPair& pair : table) {
+        if (!ownCorrection(pair)) continue;
+        const long double reference = pair.reference;
+        largest = std::max(largest, std::fabs((pair.raw * (1 + x / 100) - reference) * 100 / reference));
+    }
+    return largest;
+}
+
+// The smallest largest |error| found by search alone: the largest |error| is
+// convex in x and smallest between the smallest and the largest own
+// correction; a ternary search narrows that range to nothing.
+long double searchedEvenCorrection(const RefuelTable& table)
+{
+    long double low = std::numeric_limits<long double>::max();
+    long double high = std::numeric_limits<long double>::lowest();
+    for (const RefuelPair& pair : table) {
+        if (const std::optional<double> own = ownCorrection(pair)) {
+            low = std::min(low, static_cast<long double>(*own));
+            high = std::max(high, static_cast<long double>(*own));
+        }
+    }
+    for (int i = 0; i < 300; ++i) {
+        const long double third = (high - low) / 3;
+        if (largestErrorReference(table, low + third) < largestErrorReference(table, high - third)) {
+            high -= third;
+        } else {
+            low += third;
+        }
+    }
+    return (low + high) / 2;
+}
+
+TEST(EvenCorrection, KeepsEveryDoseClosestToZero)
+{
+    struct EvenCase {
+        const char* name;
+        RefuelTable table;
+        std::string shownCorrection;
+    };
+    const EvenCase cases[] = {
+        // Where the 5 L dose's line meets the 100 L dose's: +0,20 and -0,20 %.
+        {"the honest doses", kHonest, "2,3996"},
+        // All alike: their own correction.
+        {"every dose needs 1 %", {{{10.1f, 10}, {20.2f, 20}, {50.5f, 50}, {101, 100}, {202, 200}}}, "1,0000"},
+        // One defined dose: its own correction, whatever the others hold.
+        {"one dose", {{{101, 100}, {5, 0}, {0, 5}, {0, 0}, {0, 0}}}, "1,0000"},
+        // Two doses that need 1 and 3 %: where their errors are opposite,
+        // x = (0,990099 + 2,912621) / (100/101 + 100/103) = 1,99020, both 0,97 % off.
+        {"two doses", {{{101, 100}, {103, 100}, {0, 0}, {0, 0}, {0, 0}}}, "1,9902"},
+        // A negative raw value flips its line: the corner is of the other kind.
+        {"a negative raw value", {{{5, -160}, {10, 320}, {20, 640}, {40, 1280}, {80, 2560}}}, "-100,0000"},
+    };
+    for (const EvenCase& c : cases) {
+        const std::optional<double> even = evenCorrection(c.table);
+        ASSERT_TRUE(even.has_value()) << c.name;
+        EXPECT_EQ(dToRoundedStrWithComma(*even), c.shownCorrection) << c.name;
+    }
+    const RefuelTable noDose = {{{100.0f, 0.0f}, {0.0f, 100.0f}, {0, 0}, {0, 0}, {0, 0}}};
+    EXPECT_FALSE(evenCorrection(noDose).has_value());
+}
+
+// Random tables against the search: realistic doses (1 to 200 L, meters off
+// by up to ±5 % and spread by up to 1 %), and any values of either sign.
+TEST(EvenCorrection, AgreesWithASearchOnRandomTables)
+{
+    const unsigned seed = std::random_device{}();
+    std::printf("random seed: %u\n", seed);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> volume(1.0, 200.0);
+    std::uniform_real_distribution<double> meterOff(-5.0, 5.0);
+    std::uniform_real_distribution<double> spread(-0.5, 0.5);
+    std::uniform_real_distribution<double> anyValue(-1000.0, 1000.0);
+    std::uniform_int_distribution<int> undefinedDoses(0, 3);
+    for (int i = 0; i < 20'000; ++i) {
+        RefuelTable table;
+        const bool realistic = i % 2 == 0;
+        const double off = meterOff(random);
+        for (RefuelPair& pair : table) {
+            if (realistic) {
+                pair.reference = static_cast<float>(volume(random));
+                pair.raw = static_cast<float>(pair.reference * (1 + (off + spread(random)) / 100));
+            } else {
+                pair.reference = static_cast<float>(anyValue(random));
+                pair.raw = static_cast<float>(anyValue(random));
+            }
+        }
+        // Some doses left undefined.
+        for (int k = undefinedDoses(random); k > 0; --k) table[random() % table.size()].raw = 0.0f;
+
+        const std::optional<double> even = evenCorrection(table);
+        const bool anyDefined =
+            std::any_of(table.begin(), table.end(), [](const RefuelPair& p) { return ownCorrection(p).has_value(); });
+        ASSERT_EQ(even.has_value(), anyDefined) << "table " << i;
+        if (!even) continue;
+        const long double searched = searchedEvenCorrection(table);
+        const long double atEven = largestErrorReference(table, *even);
+        const long double atSearched = largestErrorReference(table, searched);
+        // Never worse than the search, but for the rounding of doubles.
+        ASSERT_LE(atEven, atSearched * (1 + 1e-9L) + 1e-9L)
+            << "table " << i << ": " << *even << " against " << static_cast<double>(searched);
+        if (realistic) {
+            ASSERT_NEAR(*even, static_cast<double>(searched), 1e-6) << "table " << i;
+        }
+    }
+}
+
+}  // namespace
