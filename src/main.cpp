@@ -202,10 +202,20 @@ void sayReason(unsigned long error)
 // and what it found there that explains it.
 void explainMissingDataFile()
 {
-    say(kLookedInFolder);
-    writeConsoleWorkingFolder();
+    const WorkingFolder folder = workingFolder();
+    if (folder.error == 0) {
+        say(kLookedInFolder);
+        writeConsolePath(folder.path);
+    } else {
+        say(kFolderPathUnknown);
+        saySystemReason(folder.error);
+    }
     const DataFileLookup look = lookAtMissingDataFile(kDataFileName);
     if (look.isFolder) say(kDataFileIsAFolder);
+    if (look.folderNotViewable) {
+        say(kFolderNotViewable);
+        saySystemReason(look.error);
+    }
     if (look.unreadable) {
         say(kDataFileUnreadable);
         saySystemReason(look.error);

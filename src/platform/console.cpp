@@ -47,10 +47,10 @@ void writeConsole(std::string_view cp1251Text)
     writeToConsole(cp1251Text);
 }
 
-void writeConsoleWorkingFolder()
+void writeConsolePath(const SystemPath& path)
 {
     writeConsole("");  // a status line is wiped first
-    writeWorkingFolderToConsole();
+    writePathToConsole(path);
     lineOpen = true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/data_file_lookup.h"
+
 // What the console and the C library do differently on each system.
 
 // Makes the C library use its Russian locale in the Windows-1251 code page,
@@ -13,12 +15,11 @@ void selectRussianLocale();
 // is wiped first.
 void writeConsole(std::string_view cp1251Text);
 
-// Writes the working folder's full path (see platform/data_file_lookup.h):
-// on Windows in UTF-16 to a console window, as every text, and in
-// Windows-1251 with '?' for what the code page lacks when the output is
-// redirected; elsewhere the path's bytes as they are, a control character as
-// '?'.
-void writeConsoleWorkingFolder();
+// Writes a folder's full path (see platform/data_file_lookup.h): on Windows
+// in UTF-16 to a console window, as every text, and in Windows-1251 with '?'
+// for what the code page lacks when the output is redirected; elsewhere the
+// path's bytes as they are, a control character as '?'.
+void writeConsolePath(const SystemPath& path);
 
 // Whether standard output is an interactive console (a console window, a
 // terminal) rather than a file or a pipe.

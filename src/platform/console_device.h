@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "cp1251_text.h"
+#include "platform/data_file_lookup.h"
 
 // The part of the console that each system does its own way; console.cpp
 // builds the status line on top of it.
@@ -15,8 +16,8 @@
 // the run, so callers only need it to know what is on the screen.
 bool writeToConsole(std::string_view cp1251Text);
 
-// Writes the working folder's full path as writeConsoleWorkingFolder says.
-void writeWorkingFolderToConsole();
+// Writes a folder's full path as writeConsolePath says.
+void writePathToConsole(const SystemPath& path);
 
 // Shows a prompt on the line where the last text ended and waits until the
 // operator presses a key; on closed or exhausted input it returns at once.

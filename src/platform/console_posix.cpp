@@ -190,13 +190,13 @@ bool writeToConsole(std::string_view cp1251Text)
     return writeAll(utf8FromCp1251(cp1251Text));
 }
 
-void writeWorkingFolderToConsole()
+void writePathToConsole(const SystemPath& path)
 {
-    std::string path = workingFolder();
-    for (char& c : path) {
+    std::string shown = path;
+    for (char& c : shown) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // nothing steers the terminal
     }
-    writeAll(path);
+    writeAll(shown);
 }
 
 long long steadyMilliseconds()

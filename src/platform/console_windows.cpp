@@ -111,9 +111,8 @@ bool writeToConsole(std::string_view cp1251Text)
     return std::fflush(stdout) == 0 && written;
 }
 
-void writeWorkingFolderToConsole()
+void writePathToConsole(const SystemPath& path)
 {
-    const std::wstring path = workingFolder();
     if (const HANDLE console = consoleOutput()) {
         std::fflush(stdout);
         writeWide(console, path);

@@ -44,7 +44,7 @@ bool startedInsideZip()
     const DWORD tempLength = GetTempPathW(MAX_PATH + 1, temp);
     if (tempLength == 0 || tempLength > MAX_PATH) return false;
     std::wstring tempFolder = longPath(std::wstring(temp, tempLength));
-    const std::wstring folder = longPath(workingFolder());
+    const std::wstring folder = longPath(workingFolder().path);
     if (!tempFolder.empty() && tempFolder.back() != L'\\') tempFolder += L'\\';
     if (folder.size() <= tempFolder.size() ||
         !sameIgnoringCase(folder.c_str(), static_cast<int>(tempFolder.size()), tempFolder.c_str(),
@@ -74,13 +74,23 @@ bool isPlainFile(const std::string& name)
 
 }  // namespace
 
-std::wstring workingFolder()
+WorkingFolder workingFolder()
 {
+    WorkingFolder folder;
     const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    if (size == 0) return {};
-    std::wstring folder(size, L'\0');
-    const DWORD length = GetCurrentDirectoryW(size, folder.data());
-    folder.resize(length < size ? length : 0);
+    if (size == 0) {
+        folder.error = GetLastError();
+        return folder;
+    }
+    folder.path.assign(size, L'\0');
+    const DWORD length = GetCurrentDirectoryW(size, folder.path.data());
+    if (length == 0 || length >= size) {
+        // Failed, or the folder changed to a longer one in between.
+        folder.error = length == 0 ? GetLastError() : static_cast<unsigned long>(ERROR_INSUFFICIENT_BUFFER);
+        folder.path.clear();
+        return folder;
+    }
+    folder.path.resize(length);
     return folder;
 }
 
@@ -94,7 +104,9 @@ DataFileLookup lookAtMissingDataFile(const char* name)
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
             look.nameWithTxtAdded = isPlainFile(std::string(name) + ".txt");
         } else {
-            look.unreadable = true;
+            // Not even the name could be looked up (a folder the user may
+            // pass through but not list): the file may or may not be there.
+            look.folderNotViewable = true;
             look.error = error;
         }
         return look;
@@ -116,13 +128,17 @@ DataFileLookup lookAtMissingDataFile(const char* name)
 
 #else
 
-std::string workingFolder()
+WorkingFolder workingFolder()
 {
-    char* const folder = getcwd(nullptr, 0);  // the C library's buffer, as large as the path
-    if (folder == nullptr) return {};
-    std::string path = folder;
-    std::free(folder);
-    return path;
+    WorkingFolder folder;
+    char* const path = getcwd(nullptr, 0);  // the C library's buffer, as large as the path
+    if (path == nullptr) {
+        folder.error = static_cast<unsigned long>(errno);  // ENOENT: deleted while the program ran
+        return folder;
+    }
+    folder.path = path;
+    std::free(path);
+    return folder;
 }
 
 DataFileLookup lookAtMissingDataFile(const char* name)
@@ -134,8 +150,17 @@ DataFileLookup lookAtMissingDataFile(const char* name)
             struct stat twin {};
             look.nameWithTxtAdded = stat((std::string(name) + ".txt").c_str(), &twin) == 0 && S_ISREG(twin.st_mode);
         } else {
-            look.unreadable = true;
-            look.error = static_cast<unsigned long>(errno);
+            const int error = errno;
+            // The name itself is there (a link that leads nowhere readable),
+            // or could not be looked up (EACCES: a folder the user may not
+            // search), and the file may or may not be there.
+            struct stat link {};
+            if (lstat(name, &link) == 0) {
+                look.unreadable = true;
+            } else {
+                look.folderNotViewable = true;
+            }
+            look.error = static_cast<unsigned long>(error);
         }
         return look;
     }

@@ -7,8 +7,11 @@
 // them (a name with a second ".txt" that Explorer shows without it, a
 // program started inside a ZIP) among them.
 struct DataFileLookup {
-    bool isFolder = false;          // a folder has the file's name
-    bool unreadable = false;        // the file is there but cannot be opened for reading
+    bool isFolder = false;    // a folder has the file's name
+    bool unreadable = false;  // the file is there but cannot be opened for reading
+    // Whether the file is there cannot be known: the folder cannot be listed
+    // or searched (a folder the user may not look into).
+    bool folderNotViewable = false;
     unsigned long error = 0;        // why not: errno on Linux, the Win32 error on Windows
     bool nameWithTxtAdded = false;  // no such file, but a file of the name and ".txt" ("in.txt.txt")
     bool startedInsideZip = false;  // Windows: the folder is where Explorer unpacks a file of a ZIP to run it
@@ -18,10 +21,17 @@ struct DataFileLookup {
 // compared without regard to letter case, as its file systems do.
 DataFileLookup lookAtMissingDataFile(const char* name);
 
-// The working folder's full path in the system's own characters, where the
-// program looks for its files; empty when the system cannot tell it.
+// A path in the system's own characters.
 #ifdef _WIN32
-std::wstring workingFolder();
+using SystemPath = std::wstring;
 #else
-std::string workingFolder();
+using SystemPath = std::string;
 #endif
+
+// The working folder's full path, where the program looks for its files, or
+// why the system cannot tell it (a folder deleted while the program ran).
+struct WorkingFolder {
+    SystemPath path;
+    unsigned long error = 0;  // errno on Linux, the Win32 error on Windows; 0 when the path is known
+};
+WorkingFolder workingFolder();
