@@ -1429,6 +1429,82 @@ private:
     std::optional<std::string> earlier_;
 };
 
+// A command that runs the program after a shell command has changed its
+// working folder under it: the test's FUELSWEEP_EMULATOR while it lives.
+class FolderChangedAtStart {
+public:
+    explicit FolderChangedAtStart(const std::string& shellCommand)
+    {
+        wrapper_.writeFile("start.sh", "#!/bin/sh\n" + shellCommand + " || exit 99\nexec \"$@\"\n");
+        const std::string path = wrapper_.pathOf("start.sh");
+        EXPECT_EQ(::chmod(wrapper_.path().c_str(), 0755), 0);
+        EXPECT_EQ(::chmod(path.c_str(), 0755), 0);
+        emulator_.emplace("FUELSWEEP_EMULATOR", path.c_str());
+    }
+
+private:
+    WorkFolder wrapper_;
+    std::optional<VariableForOneTest> emulator_;
+};
+
+const std::string kMissingBeforeFolder = kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing;
+
+// A working folder that its user may enter but not search: whether in.txt is
+// there cannot be known, and the program says so, in.txt there or not,
+// rather than call it unreadable. Root searches every folder: as root, the
+// run is nobody's in root's own 0700 folder (sudo -u from there); otherwise
+// the user's own folder loses its rights once the program is in it.
+TEST(InTxtOnLinux, AFolderThatCannotBeSearchedIsSaidSo)
+{
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        if (const std::optional<std::string> why = e2e::whyNoRunWithoutRoot()) GTEST_SKIP() << *why;
+    } else {
+        SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
+    }
+    for (const bool inTxtThere : {false, true}) {
+        SCOPED_TRACE(inTxtThere ? "in.txt there" : "no in.txt");
+        WorkFolder folder;
+        if (inTxtThere) folder.writeFile("in.txt", kFuelData);
+        std::optional<FolderChangedAtStart> unsearchable;
+        RunOptions options;
+        options.input = "0\n2\n1\n";
+        if (asRoot) {
+            ASSERT_EQ(::chmod(folder.path().c_str(), 0700), 0);
+            options.withoutRoot = true;
+        } else {
+            unsearchable.emplace("chmod 0 .");
+        }
+
+        const RunResult result = e2e::runProgram(folder, options);
+        ::chmod(folder.path().c_str(), 0700);  // for its removal
+
+        expectEnded(result, 0);
+        expectTranscriptWithReason(result.console,
+                                   kMissingBeforeFolder + "\nпрограмма искала его в папке " + folder.path() +
+                                       "\nпапку не удалось просмотреть: ",
+                                   EACCES, " (код ошибки " + std::to_string(EACCES) + ")\n" + kPause);
+        EXPECT_FALSE(folder.exists("out.txt"));
+    }
+}
+
+// The working folder deleted under the program: no path to name, and why.
+TEST(InTxtOnLinux, AWorkingFolderDeletedUnderTheProgramIsSaidSo)
+{
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
+    WorkFolder folder;
+    const FolderChangedAtStart deleted("rmdir \"$PWD\"");
+
+    const RunResult result = run(folder, "0\n2\n1\n");
+
+    expectEnded(result, 0);
+    expectTranscriptWithReason(
+        result.console,
+        kMissingBeforeFolder + "\nпрограмма искала его в рабочей папке, но путь к ней узнать не удалось: ", ENOENT,
+        " (код ошибки " + std::to_string(ENOENT) + ")\n" + kPause);
+}
+
 TEST(OutTxtOnLinux, ARunWithoutRootStartsAProgramAndLibraryThatOnlyRootCanReach)
 {
     SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
