@@ -6,7 +6,6 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +15,12 @@
 
 #include "correction_sweep.h"
 #include "dose_errors.h"
+#include "fuzz_values.h"
 #include "own_corrections.h"
 #include "reading_warnings.h"
 #include "sweep_answer.h"
 
 namespace {
-
-float anyFloat(FuzzedDataProvider& input) { return std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>()); }
 
 // Line ends and printable Windows-1251 only: nothing that steers a terminal.
 void checkPrintable(const std::string& text)
@@ -38,9 +36,7 @@ void checkPrintable(const std::string& text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    RefuelTable table;
-    for (RefuelPair& pair : table) pair.reference = anyFloat(input);
-    for (RefuelPair& pair : table) pair.raw = anyFloat(input);
+    const RefuelTable table = anyRefuelTable(input);
     ReadingNotes notes;
     notes.lineCount = kValueLineCount;
 

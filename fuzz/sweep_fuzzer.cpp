@@ -6,7 +6,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,13 +15,12 @@
 
 #include "correction_sweep.h"
 #include "fuzz_folder.h"
+#include "fuzz_values.h"
 #include "platform/line_end.h"
 
 namespace {
 
 constexpr float kMaxRows = 256;
-
-float anyFloat(FuzzedDataProvider& input) { return std::bit_cast<float>(input.ConsumeIntegral<std::uint32_t>()); }
 
 bool isRow(const std::string& row)
 {
@@ -36,9 +34,7 @@ bool isRow(const std::string& row)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    RefuelTable table;
-    for (RefuelPair& pair : table) pair.reference = anyFloat(input);
-    for (RefuelPair& pair : table) pair.raw = anyFloat(input);
+    const RefuelTable table = anyRefuelTable(input);
 
     // Only parameters that the dialogue lets through: start below end, a
     // positive step. The step is raised where the range would need more rows.

@@ -97,29 +97,37 @@ bool readAsItsNumber(int lineNumber, const ReadingNotes& notes)
                         [&](const LineNotice& line) { return line.lineNumber == lineNumber; });
 }
 
+// "заправка N: <what> <value>. Проверьте строку <line> файла in.txt".
+template <std::size_t N>
+std::string checkOneLine(int refuelling, const Cp1251Text<N>& what, float value, int line)
+{
+    std::string text(kRefuelling.view());
+    text += std::to_string(refuelling);
+    text += what.view();
+    text += fToShortestStrWithComma(value);
+    text += kCheckLine.view();
+    text += std::to_string(line);
+    text += kOfInTxt.view();
+    return text;
+}
+
 // The warning about a lone 0 in the refuelling's values; empty when there is
 // none.
 std::string loneZeroWarning(int refuelling, const RefuelPair& pair, const ReadingNotes& notes)
 {
-    std::string text;
     if (pair.raw == 0.0f && pair.reference != 0.0f && readAsItsNumber(rawLine(refuelling), notes)) {
-        text += kRefuelling.view();
-        text += std::to_string(refuelling);
-        text += kMeterZero.view();
-        text += fToShortestStrWithComma(pair.reference);
-        text += kCheckLine.view();
-        text += std::to_string(rawLine(refuelling));
-        text += kOfInTxt.view();
-    } else if (pair.reference == 0.0f && pair.raw != 0.0f && readAsItsNumber(referenceLine(refuelling), notes)) {
-        text += kRefuelling.view();
-        text += std::to_string(refuelling);
-        text += kReferenceZero.view();
-        text += fToShortestStrWithComma(pair.raw);
-        text += kCheckLine.view();
-        text += std::to_string(referenceLine(refuelling));
-        text += kOfInTxt.view();
+        return checkOneLine(refuelling, kMeterZero, pair.reference, rawLine(refuelling));
     }
-    return text;
+    if (pair.reference == 0.0f && pair.raw != 0.0f && readAsItsNumber(referenceLine(refuelling), notes)) {
+        return checkOneLine(refuelling, kReferenceZero, pair.raw, referenceLine(refuelling));
+    }
+    return {};
+}
+
+// "A до B", the own corrections rounded.
+std::string range(double low, double high)
+{
+    return dToRoundedStrWithComma(low) + std::string(kUpTo.view()) + dToRoundedStrWithComma(high);
 }
 
 std::string standingApartWarning(const StandingApart& apart)
@@ -132,13 +140,9 @@ std::string standingApartWarning(const StandingApart& apart)
         text += kNotLikeTheOthers.view();
         text += dToRoundedStrWithComma(apart.ownLow);
         text += kForTheOthersFrom.view();
-        text += dToRoundedStrWithComma(apart.othersLow);
-        text += kUpTo.view();
-        text += dToRoundedStrWithComma(apart.othersHigh);
+        text += range(apart.othersLow, apart.othersHigh);
         text += kCheckLines.view();
-        text += std::to_string(referenceLine(refuelling));
-        text += kAnd.view();
-        text += std::to_string(rawLine(refuelling));
+        text += listed({referenceLine(refuelling), rawLine(refuelling)});
         text += kOfInTxt.view();
         return text;
     }
@@ -148,13 +152,9 @@ std::string standingApartWarning(const StandingApart& apart)
     text += kRefuellings.view();
     text += listed(apart.refuellings);
     text += kDifferAlike.view();
-    text += dToRoundedStrWithComma(apart.ownLow);
-    text += kUpTo.view();
-    text += dToRoundedStrWithComma(apart.ownHigh);
+    text += range(apart.ownLow, apart.ownHigh);
     text += kForTheOthersFrom.view();
-    text += dToRoundedStrWithComma(apart.othersLow);
-    text += kUpTo.view();
-    text += dToRoundedStrWithComma(apart.othersHigh);
+    text += range(apart.othersLow, apart.othersHigh);
     text += kIfLines.view();
     text += listed(lines);
     text += kMeterErrsByFlow.view();
