@@ -31,6 +31,35 @@ constexpr auto kOfInTxt = cp1251(u8" файла in.txt");
 // The operator's line is shown up to this many characters.
 constexpr std::size_t kShownCharacters = 40;
 
+// The digits of a number from 0 to `largest`.
+constexpr std::size_t digitsUpTo(int largest)
+{
+    std::size_t digits = 1;
+    for (; largest >= 10; largest /= 10) ++digits;
+    return digits;
+}
+
+// Each warning is a line of its own (cp1251_text.h); a warning about a line
+// keeps within its limit with the longest line number, line and value.
+constexpr std::size_t kLongestReadAs =
+    digitsUpTo(kValueLineCount) + longestLineForConsole(kShownCharacters) + kLongestValueText;
+static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs),
+              "a line read as a value: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs, kUseComma),
+              "a line read with a point: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs,
+                              kNoThousandsSeparator),
+              "a line with a thousands separator: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, digitsUpTo(kValueLineCount), kLine, kOfInTxtBlank),
+              "a blank line: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, digitsUpTo(kValueLineCount - 1), kFewLinesBefore, kFewLinesAfter),
+              "a short file: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, 0, kMoreThanTenLines),
+              "text after the tenth line: a line of its own within kLongestReadingWarning");
+// It names values the program computed, whose texts are bounded by their type.
+static_assert(isLineOfItsOwn(kRefuelling, kNotLikeTheOthers, kForTheOthersFrom, kUpTo, kCheckLines, kAnd, kOfInTxt),
+              "a refuelling that stands apart: a line of its own");
+
 }  // namespace
 
 std::string readingWarnings(const ReadingNotes& notes)
