@@ -20,23 +20,27 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "named_case.h"
 #include "program_runner.h"
 #include "program_texts.h"
+#include "transcript_check.h"
 #include "utf16_text.h"
 
 namespace {
 
+using e2e::expectEnded;
 using e2e::InputKind;
 using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::WorkFolder;
+using named_case::caseName;
+using named_case::PrintTo;
 
 using namespace texts;
 
@@ -79,15 +83,6 @@ RunResult run(const WorkFolder& folder, const std::string& answers)
     return e2e::runProgram(folder, options);
 }
 
-// The run ended by itself with this status and wrote nothing to stderr.
-void expectEnded(const RunResult& result, int status)
-{
-    EXPECT_FALSE(result.timedOut) << "the program did not end in time";
-    EXPECT_TRUE(result.startFailure.empty()) << result.startFailure;
-    EXPECT_TRUE(result.exited && result.exitStatus == status) << e2e::describe(result);
-    EXPECT_EQ(result.errors, "");
-}
-
 // A run with this in.txt and these answers that sweeps to the end of its
 // range: status 0, the whole transcript, and out.txt with exactly these rows.
 void expectWholeTable(const std::string& data, const std::string& answers, const std::string& rows,
@@ -100,7 +95,7 @@ void expectWholeTable(const std::string& data, const std::string& answers, const
     const RunResult result = run(folder, answers);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, transcript);
+    EXPECT_TRANSCRIPT(result.console, transcript);
     EXPECT_EQ(folder.readTable(), rows);
 }
 
@@ -163,20 +158,13 @@ void expectTranscriptWithReason(const std::string& console, const std::string& p
                                 const std::string& suffix)
 {
     ASSERT_GE(console.size(), prefix.size() + suffix.size()) << console;
-    EXPECT_EQ(console.substr(0, prefix.size()), prefix);
-    EXPECT_EQ(console.substr(console.size() - suffix.size()), suffix);
+    EXPECT_TRANSCRIPT_STARTS_WITH(console, prefix);
+    EXPECT_TRANSCRIPT_ENDS_WITH(console, suffix);
     const std::string reason = console.substr(prefix.size(), console.size() - prefix.size() - suffix.size());
     const std::vector<std::string> accepted = systemReasons(error);
     EXPECT_NE(std::find(accepted.begin(), accepted.end(), reason), accepted.end())
         << "reason shown: \"" << reason << "\", expected the system's text for " << strerrorname_np(error) << ": \""
         << accepted.front() << "\"";
-}
-
-// Test names: letters and digits only.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
 }
 
 // ---------------------------------------------------------------------------
@@ -199,7 +187,7 @@ TEST(RoadOfOneRun, AnswersZeroTwoOneGiveThreeRowsTheClosingTextAndStatusZero)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kSweptFuelZeroToTwo);
+        EXPECT_TRANSCRIPT(result.console, kSweptFuelZeroToTwo);
         EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
         // in.txt is only read.
         EXPECT_EQ(folder.readFile("in.txt"), kFuelData);
@@ -217,9 +205,6 @@ struct SweepCase {
     std::string rows;
     std::string answer;
 };
-
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
 
 class Sweep : public testing::TestWithParam<SweepCase> {};
 
@@ -302,9 +287,6 @@ struct RefusalCase {
     std::string transcript;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
-
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, ShowsItsTextAndLeavesOutTxtAlone)
@@ -320,7 +302,7 @@ TEST_P(Refusal, ShowsItsTextAndLeavesOutTxtAlone)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, c.transcript);
+        EXPECT_TRANSCRIPT(result.console, c.transcript);
         if (earlierOut) {
             EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);  // byte for byte
         } else {
@@ -361,9 +343,6 @@ struct MissingCase {
     std::string folderNameEnd = "";
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
-
 class MissingInTxt : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingInTxt, NamesTheFolderAndWhatItHolds)
@@ -378,9 +357,9 @@ TEST_P(MissingInTxt, NamesTheFolderAndWhatItHolds)
         const RunResult result = run(folder, "0\n2\n1\n");
 
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing +
-                                      "\nпрограмма искала его в папке " + e2e::folderAsProgramSeesIt(folder) +
-                                      c.explanation + "\n" + kPause);
+        EXPECT_TRANSCRIPT(result.console, kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing +
+                                              "\nпрограмма искала его в папке " + e2e::folderAsProgramSeesIt(folder) +
+                                              c.explanation + "\n" + kPause);
         EXPECT_EQ(folder.readFile("out.txt"), earlierOut ? std::optional(kEarlierTable) : std::nullopt);
     }
 }
@@ -419,9 +398,6 @@ struct ConsoleCase {
     std::optional<std::string> rows;  // nothing: out.txt is not created
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const ConsoleCase& c, std::ostream* out) { *out << c.name; }
-
 class ConsoleReading : public testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
@@ -436,7 +412,7 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, c.transcript);
+    EXPECT_TRANSCRIPT(result.console, c.transcript);
     EXPECT_EQ(folder.readTable(), c.rows);
 }
 
@@ -498,9 +474,9 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     const RunResult result = run(folder, "-40000\n5\n0.5\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console,
-              sweptToTheEndWarned("от -32768 до 0 с шагом 1",
-                                  closestRow("0,0000", "0,3000") + zeroOutside("1,0101", fiveTimes("1,0101"))));
+    EXPECT_TRANSCRIPT(result.console,
+                      sweptToTheEndWarned("от -32768 до 0 с шагом 1",
+                                          closestRow("0,0000", "0,3000") + zeroOutside("1,0101", fiveTimes("1,0101"))));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
@@ -523,9 +499,6 @@ struct DataFileCase {
     std::string warnings = "";
     std::string answer = kPowersAnswer;
 };
-
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const DataFileCase& c, std::ostream* out) { *out << c.name; }
 
 class DataFile : public testing::TestWithParam<DataFileCase> {};
 
@@ -637,9 +610,6 @@ struct WarningCase {
     std::string warnings;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
-
 class InTxtWarnings : public testing::TestWithParam<WarningCase> {};
 
 TEST_P(InTxtWarnings, NameTheLinesAsTheyWereRead)
@@ -651,7 +621,7 @@ TEST_P(InTxtWarnings, NameTheLinesAsTheyWereRead)
     const RunResult result = run(folder, kPowersAnswers);
 
     expectEnded(result, 0);
-    EXPECT_TRUE(result.console.starts_with(kUpToTheSweep + c.warnings + kSweepFinished)) << result.console;
+    EXPECT_TRANSCRIPT_STARTS_WITH(result.console, kUpToTheSweep + c.warnings + kSweepFinished);
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 2);
@@ -713,9 +683,6 @@ struct ExtremeCase {
     std::string row;
     std::string afterReading;  // the warnings, the closing text and the answer
 };
-
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const ExtremeCase& c, std::ostream* out) { *out << c.name; }
 
 class ExtremeValues : public testing::TestWithParam<ExtremeCase> {};
 
@@ -805,11 +772,11 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kUpToTheSweep +
-                                      "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
-                                      "значение поправки " +
-                                      c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + c.answer +
-                                      kPause);
+        EXPECT_TRANSCRIPT(result.console, kUpToTheSweep +
+                                              "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
+                                              "значение поправки " +
+                                              c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" +
+                                              c.answer + kPause);
         EXPECT_EQ(folder.readTable(), c.rows);
     }
 }
@@ -867,9 +834,6 @@ struct TypoCase {
     std::string answer;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const TypoCase& c, std::ostream* out) { *out << c.name; }
-
 class OwnCorrections : public testing::TestWithParam<TypoCase> {};
 
 TEST_P(OwnCorrections, NameTheRefuellingThatStandsApart)
@@ -881,7 +845,7 @@ TEST_P(OwnCorrections, NameTheRefuellingThatStandsApart)
     const RunResult result = run(folder, "-1\n3\n0.1\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings));
+    EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(c.answer, c.warnings));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 41);
@@ -943,7 +907,7 @@ TEST(OwnCorrections, OnePointApartIsTheLimit)
         const RunResult result = run(folder, "0\n1\n0.5\n");
 
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings));
+        EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(c.answer, c.warnings));
     }
 }
 
@@ -985,7 +949,7 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
         const RunResult result = run(folder, c.answers);
 
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, sweptToTheEnd(c.answer));
+        EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(c.answer));
     }
 }
 
@@ -1002,18 +966,18 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
     const RunResult result = run(folder, "0\n1\n0.00005,\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console,
-              kTwoQuestions + kAskStep +
-                  "\nвнимание: ответы прочитаны не полностью, перебор пойдёт от 0 до 1 с шагом 0,00005\n" +
-                  kReadingStarted + kReadingFinished + readAs(2, "100000 мл", "100000") +
-                  readAs(3, "0,0001 x", "0,0001") + readAs(5, "1.000,5", "1") +
-                  " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)" +
-                  standsApart(2, "25817,4785", "-100,0000", "0,8705") +
-                  standsApart(3, "-100,0000", "-99,7600", "25817,4785") +
-                  standsApart(5, "-99,7600", "-100,0000", "25817,4785") + kSweepFinished +
-                  closestRow("0,9999", "19746,6054") +
-                  zeroOutside("4798,5464", "0,8705; 25817,4785; -100,0000; 0,8691; -99,7600") + kAnswerAfterWarnings +
-                  kPause);
+    EXPECT_TRANSCRIPT(result.console,
+                      kTwoQuestions + kAskStep +
+                          "\nвнимание: ответы прочитаны не полностью, перебор пойдёт от 0 до 1 с шагом 0,00005\n" +
+                          kReadingStarted + kReadingFinished + readAs(2, "100000 мл", "100000") +
+                          readAs(3, "0,0001 x", "0,0001") + readAs(5, "1.000,5", "1") +
+                          " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)" +
+                          standsApart(2, "25817,4785", "-100,0000", "0,8705") +
+                          standsApart(3, "-100,0000", "-99,7600", "25817,4785") +
+                          standsApart(5, "-99,7600", "-100,0000", "25817,4785") + kSweepFinished +
+                          closestRow("0,9999", "19746,6054") +
+                          zeroOutside("4798,5464", "0,8705; 25817,4785; -100,0000; 0,8691; -99,7600") +
+                          kAnswerAfterWarnings + kPause);
 }
 
 TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
@@ -1025,10 +989,11 @@ TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
     const RunResult result = run(folder, "-1\n3\n0.1\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEnd(closestRow("-1,0000", "-77,0907") +
-                                                zeroOutside("-19,6966", "-100,0000; 0,8705; 0,8708; 0,8698; 0,8691"),
-                                            readAs(1, "Заправки", "0") + kMoreThanTenLines +
-                                                standsApart(1, "-100,0000", "0,8691", "0,8708")));
+    EXPECT_TRANSCRIPT(
+        result.console,
+        sweptToTheEnd(
+            closestRow("-1,0000", "-77,0907") + zeroOutside("-19,6966", "-100,0000; 0,8705; 0,8708; 0,8698; 0,8691"),
+            readAs(1, "Заправки", "0") + kMoreThanTenLines + standsApart(1, "-100,0000", "0,8691", "0,8708")));
 }
 
 // Standard output to a pipe that closes early (`| head`): the writes to it
@@ -1050,7 +1015,7 @@ TEST(StandardOutputGone, LeavesTheTableAndTheStatusAsTheyAre)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kUpToTheSweep);
+    EXPECT_TRANSCRIPT(result.console, kUpToTheSweep);
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 657'165);
@@ -1103,7 +1068,7 @@ TEST(OutTxtCannotBeCreated, AFolderNamedOutTxtIsReportedWithStatusOne)
 
     expectEnded(result, 1);
     // Windows says "access denied" for a folder: the program looks at the name.
-    EXPECT_EQ(result.console, kCannotCreate + kFolderInTheWay + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kCannotCreate + kFolderInTheWay + kEmergencyEndAndWait);
     EXPECT_TRUE(folder.isFolder("out.txt"));
 }
 
@@ -1128,7 +1093,7 @@ TEST(OutTxtCannotBeCreated, AFolderWithoutWritingKeepsTheEarlierTable)
     if (!disk) ::chmod(folder.path().c_str(), 0755);
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 }
 
@@ -1158,7 +1123,7 @@ TEST(OutTxtWriteFails, AFullDiskKeepsTheWholeRowsAndEndsWithStatusOne)
     const std::size_t rows = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n'));
     EXPECT_GT(rows, 1000u);
     EXPECT_TRUE(kept.ends_with('\n') && wholeTable.starts_with(kept)) << kept.size() << " bytes kept";
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEndAndWait);
 }
 
 // Windows only: where cmd.exe cannot be started for the wait (a system that
@@ -1178,11 +1143,10 @@ TEST(WaitWithoutTheInterpreter, ShowsThePromptItselfAndWaits)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptFuelZeroToTwo);
+    EXPECT_TRANSCRIPT(result.console, kSweptFuelZeroToTwo);
     // The program's own words in Windows-1251 with a line end, not the
     // interpreter's.
-    const std::string ownPrompt = convert(kPause.substr(0, kPause.size() - 1), "UTF-8", "CP1251") + "\r\n";
-    EXPECT_TRUE(result.rawConsole.ends_with(ownPrompt)) << result.rawConsole;
+    EXPECT_TRANSCRIPT_ENDS_WITH(convert(result.rawConsole, "CP1251", "UTF-8"), withCrLf(kPause));
 }
 
 // Linux only (left out under Wine): faults made with Linux's own means.
@@ -1204,8 +1168,8 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
         folder.writeFile("in.txt", data);
         const RunResult result = run(folder, "0\n200\n1\n");
         expectEnded(result, 0);
-        EXPECT_EQ(result.console,
-                  sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutside("-69,0000", fiveTimes("-69,0000"))));
+        EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(closestRow("0,0000", "-69,0000") +
+                                                        zeroOutside("-69,0000", fiveTimes("-69,0000"))));
         EXPECT_EQ(folder.readTable(), wholeTable);
     }
 
@@ -1225,7 +1189,7 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
 
     expectEnded(result, 1);
     // A file size limit is told as a full disk: the remedy is the same.
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readTable(), firstRows);
 }
 
@@ -1248,7 +1212,7 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kCannotCreate + kReadOnlyFile + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kCannotCreate + kReadOnlyFile + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 
     // The same file in a folder that cannot be written: the folder is named.
@@ -1256,7 +1220,7 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     const RunResult inLockedFolder = e2e::runProgram(folder, options);
     ::chmod(folder.path().c_str(), 0755);
     expectEnded(inLockedFolder, 1);
-    EXPECT_EQ(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 }
 
@@ -1372,7 +1336,7 @@ TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)
     const RunResult result = run(folder, "0\n2\n1\n");
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(0) + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kWriteFailed + kDiskFull + rowsKept(0) + kEmergencyEndAndWait);
 }
 
 TEST(OutTxtOnLinux, AnyOtherCauseInTheSystemsWordsWithItsCode)
@@ -1432,9 +1396,6 @@ struct CharsetCase {
     std::string charset;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.name; }
-
 class ConsoleCharset : public testing::TestWithParam<CharsetCase> {};
 
 TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
@@ -1450,9 +1411,9 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    const std::string expected =
-        c.charset == "UTF-8" ? kSweptFuelZeroToTwo : convert(kSweptFuelZeroToTwo, "UTF-8", c.charset);
-    EXPECT_EQ(result.console, expected);
+    // Read in that character set, where each byte or sequence is one
+    // character: equal texts are equal bytes.
+    EXPECT_TRANSCRIPT(convert(result.console, c.charset, "UTF-8"), kSweptFuelZeroToTwo);
     // The table does not depend on the console.
     EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
 }
@@ -1514,7 +1475,7 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
         const std::string excel =
             c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n"
                               : "";
-        EXPECT_EQ(result.console,
-                  sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAt("0,0000", fiveTimes("0,0000")) + excel));
+        EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(closestRow("0,0000", "0,0000") +
+                                                        zeroAt("0,0000", fiveTimes("0,0000")) + excel));
     }
 }

@@ -8,6 +8,7 @@
 #include "cp1251_text.h"
 #include "program_texts.h"
 #include "refuel_data.h"
+#include "transcript_check.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(ReadingWarnings, TellTheOperatorHowEachLineWasRead)
     // The third line as a Windows editor saves it: Windows-1251 bytes.
     const std::string content =
         std::string("412.50\n\n") + std::string(cp1251(u8"литров нет").view()) + "\n1e39\n0,5\t0,25\n";
-    EXPECT_EQ(warningsFor(content), expected);
+    EXPECT_TRANSCRIPT(warningsFor(content), expected);
 }
 
 TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
@@ -62,24 +63,24 @@ TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
 TEST(ReadingWarnings, APointBeforeTheCommaIsAThousandsSeparator)
 {
     const std::string noThousands = " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)";
-    EXPECT_EQ(warningsFor("1.000,5\n2.500,75\n412.50\n1\n1\n1\n1\n1\n1\n1\n"),
-              readAs(1, "1.000,5", "1") + noThousands + readAs(2, "2.500,75", "2") + noThousands +
-                  readAs(3, "412.50", "412") + kUseComma);
+    EXPECT_TRANSCRIPT(warningsFor("1.000,5\n2.500,75\n412.50\n1\n1\n1\n1\n1\n1\n1\n"),
+                      readAs(1, "1.000,5", "1") + noThousands + readAs(2, "2.500,75", "2") + noThousands +
+                          readAs(3, "412.50", "412") + kUseComma);
 }
 
 TEST(ReadingWarnings, TextAfterTheTenthLineIsNamedWhereTheShortFileWouldBe)
 {
-    EXPECT_EQ(warningsFor("1\n\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"), blankLine(2) + kMoreThanTenLines);
+    EXPECT_TRANSCRIPT(warningsFor("1\n\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"), blankLine(2) + kMoreThanTenLines);
     // Blank lines after the tenth say nothing.
-    EXPECT_EQ(warningsFor("1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n\r\n \n"), "");
+    EXPECT_TRANSCRIPT(warningsFor("1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n\r\n \n"), "");
 }
 
 TEST(ReadingWarnings, NothingForACleanFile)
 {
-    EXPECT_EQ(warningsFor(kFuelData), "");
+    EXPECT_TRANSCRIPT(warningsFor(kFuelData), "");
     std::string withoutTheLastLineEnd = withCrLf(kFuelData);
     withoutTheLastLineEnd.resize(withoutTheLastLineEnd.size() - 2);
-    EXPECT_EQ(warningsFor(withoutTheLastLineEnd), "");
+    EXPECT_TRANSCRIPT(warningsFor(withoutTheLastLineEnd), "");
 }
 
 TEST(ReadingWarnings, ShowTheLineSafelyAndShort)
