@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                              // rows, none for 1. Each difference is -x/10; the texts cut the
                              // single-precision means after four significant digits.
                              SweepCase{"TensFromZeroToOneByATenth",
-                                       "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n",
+                                       kAllTensData,
                                        "0\n1\n0.1\n",
                                        {},
                                        "0,0000\t0,0000\n"
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        kFuelRowsZeroToTwo, kFuelAnswerZeroToTwo},
                              // Means of 0.1 and -0.1: the first of two rows equally close wins.
                              SweepCase{"ATieKeepsTheFirstRow",
-                                       "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n",
+                                       kAllTensData,
                                        "-1\n1\n2\n",
                                        {},
                                        "-1,0000\t0,1000\n1,0000\t-0,1000\n",
@@ -760,8 +760,8 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         // one row, 1000 - 1000 % of each raw value: (155 - 11 * 4960)/5 = -10881.
         {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000",
          closestRow("1000,0000", "-10881,0000") + zeroOutside("-96,8750", fiveTimes("-96,8750"))},
-        {"1025 rows up to 16384", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n", "16383\n16385\n0.0007\n", rowsUpTo16384,
-         "16384,0000", closestRow("16383,0000", "31,0000") + kZeroIndependent},
+        {"1025 rows up to 16384", kConstantMeanData, "16383\n16385\n0.0007\n", rowsUpTo16384, "16384,0000",
+         closestRow("16383,0000", "31,0000") + kZeroIndependent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1458,7 +1458,7 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkFolder folder;
-        folder.writeFile("in.txt", "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n");
+        folder.writeFile("in.txt", kAllTensData);
         RunOptions options;
         options.input = c.answers;
         options.timeout = std::chrono::minutes(5);

@@ -11,11 +11,9 @@
 
 #include "named_case.h"
 #include "program_runner.h"
+#include "program_texts.h"
 
 namespace {
-
-const std::string kExactMeters =
-    "46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n";
 
 struct PrecisionCase {
     std::string name;
@@ -32,7 +30,7 @@ TEST_P(SixtyFourBitTable, IsWrittenWholeAndEndsWithStatusZero)
 {
     const PrecisionCase& c = GetParam();
     e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kExactMeters);
+    folder.writeFile("in.txt", texts::kExactMetersData);
     e2e::RunOptions options;
     options.input = c.answers;
     const e2e::RunResult result = e2e::runProgram(folder, options);

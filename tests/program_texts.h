@@ -186,6 +186,19 @@ inline const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\
 inline const std::string kFuelAnswerZeroToTwo =
     closestRow("1,0000", "0,003000") + zeroAt("1,0101", fiveTimes("1,0101"));
 
+// All ten values 10: per correction x the mean difference is -x/10, zero at 0.
+inline const std::string kAllTensData = "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n";
+
+// References 5 10 20 40 80, raw values 0: the mean is 31 for every correction.
+inline const std::string kConstantMeanData = "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n";
+
+// Five meters that read exactly: each raw value is its reference. Swept from
+// -1 by 0.1, ten single-precision additions leave the correction at 7.45e-8
+// instead of 0, where the mean's last digits tell a 64-bit significand in the
+// inner steps from a double's 53 bits (docs/arithmetic.md).
+inline const std::string kExactMetersData =
+    "46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n";
+
 // The same text with CR LF line ends, as Notepad saves it.
 inline std::string withCrLf(const std::string& text)
 {

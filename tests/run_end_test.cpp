@@ -58,7 +58,7 @@ std::size_t countRows(const std::string& table)
 
 TEST(StallAtTheEnd, IsAWholeTableAndToldAsOne)
 {
-    // References 5 .. 80, raw values 0: the mean is 31 for every correction.
+    // kConstantMeanData: the mean is 31 for every correction.
     // Below 16384 floats lie 2^-10 apart and the step 2^-10 moves the
     // correction by one of them; at 16384 they lie 2^-9 apart, 16384 + 2^-10
     // is a tie and rounds to even, back to 16384, which is the end: all 1025
@@ -70,7 +70,7 @@ TEST(StallAtTheEnd, IsAWholeTableAndToldAsOne)
         rows += row;
     }
     WorkFolder folder;
-    folder.writeFile("in.txt", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n");
+    folder.writeFile("in.txt", kConstantMeanData);
 
     const RunResult result = run(folder, "16383\n16384\n0.0009765625\n");
 

@@ -9,6 +9,7 @@
 
 #include "cp1251_text.h"
 #include "program_texts.h"
+#include "refuel_tables.h"
 #include "transcript_check.h"
 
 namespace {
@@ -20,7 +21,7 @@ using namespace texts;
 // the references: 150 = 148.5... * (1 + x / 100), x = 1.0101022... with the
 // single-precision raw values summed in double. Each of them alone needs
 // 1/0.99 - 1 = 1.0101...: every reference is 1/0.99 of its raw value.
-const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, {10, 9.9f}}};
+const RefuelTable& kFuel = tables::kFuel;
 const std::string kFuelOnTheirOwn = fiveTimes("1,0101");
 
 // The answer in UTF-8, as the tests' texts are and a failure shows readably.

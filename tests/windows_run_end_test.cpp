@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 // References 5 .. 80, raw values 0: every row reads "x\t31,0000" and ends
 // with CR LF, the line end of a text-mode file.
-const char kConstantMeanData[] = "5\r\n10\r\n20\r\n40\r\n80\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+const std::string kConstantMeanData = texts::withCrLf(texts::kConstantMeanData);
 // A million rows: time enough to come in the middle of the sweep.
 const char kLongSweep[] = "0\r\n1000\r\n0.001\r\n";
 
