@@ -7,7 +7,10 @@
 // for PrintTo:
 //
 //     using named_case::caseName;
-//     using named_case::PrintTo;
+//     using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): ...
+//
+// (GoogleTest finds PrintTo by argument-dependent lookup, which clang-tidy's
+// check of unused using-declarations does not follow.)
 
 #include <gtest/gtest.h>
 

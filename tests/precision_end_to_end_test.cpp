@@ -22,7 +22,7 @@ struct PrecisionCase {
 };
 
 using named_case::caseName;
-using named_case::PrintTo;
+using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument-dependent lookup
 
 class SixtyFourBitTable : public testing::TestWithParam<PrecisionCase> {};
 

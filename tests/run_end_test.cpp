@@ -34,7 +34,7 @@ using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::WorkFolder;
 using named_case::caseName;
-using named_case::PrintTo;
+using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument-dependent lookup
 
 using namespace texts;
 

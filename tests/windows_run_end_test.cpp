@@ -175,7 +175,7 @@ struct DeliveredEvent {
 };
 
 using named_case::caseName;
-using named_case::PrintTo;
+using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument-dependent lookup
 
 class DeliveredEvents : public RunEnd, public testing::WithParamInterface<DeliveredEvent> {};
 
