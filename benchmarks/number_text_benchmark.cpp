@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "correction_sweep.h"
+#include "exact_number_text.h"
 #include "number_text.h"
 #include "sample_sweep.h"
 

@@ -59,13 +59,13 @@ void checkWarnings(const ReadingNotes& notes)
     const std::size_t closing = notes.lineCount < kValueLineCount || notes.textAfterTheTenthLine ? 1 : 0;
     const std::size_t expected = notes.lines.size() + closing;
     if (lineEnds != expected) abort();
-    // The longest warning: its fixed words, a line number, 40 characters and
-    // "...", and a value's text.
+    // The longest warning: its fixed words, a line number, the line cut to
+    // 40 characters and "...", and a value's text.
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start + 1);
         if (end == std::string::npos) end = text.size();
-        if (end - start > 200) abort();
+        if (end - start > kLongestReadingWarning) abort();
         start = end;
     }
 }

@@ -69,6 +69,108 @@ void makeRowsAhead(RowsAhead& ahead, SweepPosition& position, const SweepParamet
     }
 }
 
+// What stopped the sweep: the first of these that happened.
+enum class SweepStop {
+    createGaveWay,  // the open of out.txt waited and gave way to a request to end, before the file was touched
+    createFailed,   // out.txt could not be created
+    rangeDone,      // the row for the last value of the range is written
+    stalled,        // adding the step no longer moved the correction, short of the end
+    request,        // a request to end came between two rows
+    writeGaveWay,   // a write gave way to a request to end, and no part of its row is left
+    writeFailed,    // a write failed, or gave way leaving a part of its row that could not be cut off
+};
+
+// Counts a row written, and keeps it if its mean is the closest to zero yet.
+void noteRowWritten(SweepOutcome& outcome, float& closestMagnitude, float correction, float mean)
+{
+    if (outcome.rowsWritten == 0) outcome.firstCorrection = correction;
+    ++outcome.rowsWritten;
+    outcome.lastCorrection = correction;
+    // Strictly closer only, so that a tie keeps the first row; a NaN
+    // compares false and never counts.
+    const float magnitude = std::fabs(mean);
+    if (magnitude < closestMagnitude || (!outcome.closestRowFound && !std::isnan(magnitude))) {
+        outcome.closestRowFound = true;
+        outcome.closestCorrection = correction;
+        outcome.closestMean = mean;
+        closestMagnitude = magnitude;
+    }
+}
+
+// Writes the rows of the range into out.txt, one write per row, and returns
+// what stopped them. A failed write leaves its error in the outcome, and
+// what part of its row it left is cut off again where it can be.
+SweepStop writeRows(TableFile& out, SweepOutcome& outcome, const SweepParameters& parameters, const RefuelTable& table,
+                    SweepProgress progress)
+{
+    const MeanDeviationTable meanTable = prepareMeanDeviation(table);
+    float closestMagnitude = 0.0f;
+    const double range = static_cast<double>(parameters.end) - parameters.start;
+    SweepPosition position;
+    position.correction = static_cast<float>(parameters.start);  // exact for every 16-bit value
+    position.more = parameters.end >= position.correction;
+    RowsAhead ahead;
+    while (position.more) {
+        makeRowsAhead(ahead, position, parameters, meanTable);
+        for (int i = 0; i < ahead.count; ++i) {
+            // The row before is whole in the file: a good place to stop.
+            if (interruptionRequested() != Interruption::none) return SweepStop::request;
+            const long long wholeRowsSize = out.size;
+            // One write per row, the row in the file before the next is written.
+            if (!writeTableRow(out, ahead.bytes[i], ahead.lengths[i])) {
+                outcome.error = out.error;
+                // Part of the row may have reached the file before the failure.
+                outcome.cutRowLeft = out.size > wholeRowsSize && !cutTableFile(out, wholeRowsSize);
+                // A write that gave way to a request to end is the
+                // interruption, unless a part of its row is left that could
+                // not be cut off.
+                const bool gaveWay = tableFileCallInterrupted(outcome.error) && !outcome.cutRowLeft;
+                return gaveWay ? SweepStop::writeGaveWay : SweepStop::writeFailed;
+            }
+            noteRowWritten(outcome, closestMagnitude, ahead.corrections[i], ahead.means[i]);
+            if (progress != nullptr && outcome.rowsWritten % kRowsBetweenProgress == 0) {
+                progress((ahead.corrections[i] - parameters.start) / range);
+            }
+        }
+    }
+    return position.stalled ? SweepStop::stalled : SweepStop::rangeDone;
+}
+
+// Sets the sweep's end from what stopped it and from the close of out.txt
+// that follows (`closeFailed`, with its error). A close that fails may have
+// lost rows that the system still held: the table is not whole, whatever
+// stopped the sweep, and the close's error is told, unless a failure of its
+// own stopped the sweep before, whose error the outcome holds.
+void endSweep(SweepOutcome& outcome, SweepStop stop, bool closeFailed, unsigned long closeError)
+{
+    switch (stop) {
+    case SweepStop::createGaveWay:
+        outcome.end = SweepEnd::openInterrupted;
+        return;
+    case SweepStop::createFailed:
+        outcome.end = SweepEnd::cannotCreate;
+        return;
+    case SweepStop::writeFailed:
+        outcome.end = SweepEnd::writeFailed;
+        return;
+    case SweepStop::rangeDone:
+    case SweepStop::stalled:
+    case SweepStop::request:
+    case SweepStop::writeGaveWay:
+        break;
+    }
+    if (closeFailed) {
+        outcome.end = SweepEnd::writeFailed;
+        outcome.error = closeError;
+    } else if (stop == SweepStop::rangeDone) {
+        outcome.end = SweepEnd::reachedEnd;
+    } else if (stop == SweepStop::stalled) {
+        outcome.end = SweepEnd::stepTooSmall;
+    } else {
+        outcome.end = SweepEnd::interrupted;
+    }
+}
+
 }  // namespace
 
 SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelTable& table, const char* path,
@@ -80,71 +182,15 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     // fails halfway can be cut off again.
     TableFile out;
     if (!createTableFile(out, path)) {
+        outcome.error = out.error;
         // An open that waited (a pipe nobody reads, a hung share, a lease)
         // and gave way to a request to end, before the file was touched.
-        outcome.end = tableFileCallInterrupted(out.error) ? SweepEnd::openInterrupted : SweepEnd::cannotCreate;
-        outcome.error = out.error;
+        endSweep(outcome, tableFileCallInterrupted(out.error) ? SweepStop::createGaveWay : SweepStop::createFailed,
+                 false, 0);
         return outcome;
     }
-
-    const MeanDeviationTable meanTable = prepareMeanDeviation(table);
-    float closestMagnitude = 0.0f;
-    const double range = static_cast<double>(parameters.end) - parameters.start;
-    SweepPosition position;
-    position.correction = static_cast<float>(parameters.start);  // exact for every 16-bit value
-    position.more = parameters.end >= position.correction;
-    RowsAhead ahead;
-    while (position.more && outcome.end != SweepEnd::interrupted) {
-        makeRowsAhead(ahead, position, parameters, meanTable);
-        for (int i = 0; i < ahead.count; ++i) {
-            // The row before is whole in the file: a good place to stop.
-            if (interruptionRequested() != Interruption::none) {
-                outcome.end = SweepEnd::interrupted;
-                break;
-            }
-            const long long wholeRowsSize = out.size;
-            // One write per row, the row in the file before the next is written.
-            if (!writeTableRow(out, ahead.bytes[i], ahead.lengths[i])) {
-                outcome.error = out.error;
-                // Part of the row may have reached the file before the failure.
-                outcome.cutRowLeft = out.size > wholeRowsSize && !cutTableFile(out, wholeRowsSize);
-                // A write that gave way to a request to end is the
-                // interruption, unless a part of its row is left that could
-                // not be cut off.
-                const bool interrupted = tableFileCallInterrupted(outcome.error) && !outcome.cutRowLeft;
-                outcome.end = interrupted ? SweepEnd::interrupted : SweepEnd::writeFailed;
-                if (!closeTableFile(out) && interrupted) {
-                    outcome.end = SweepEnd::writeFailed;
-                    outcome.error = out.error;
-                }
-                return outcome;
-            }
-            const float correction = ahead.corrections[i];
-            const float mean = ahead.means[i];
-            if (outcome.rowsWritten == 0) outcome.firstCorrection = correction;
-            ++outcome.rowsWritten;
-            outcome.lastCorrection = correction;
-            // Strictly closer only, so that a tie keeps the first row; a NaN
-            // compares false and never counts.
-            const float magnitude = std::fabs(mean);
-            if (magnitude < closestMagnitude || (!outcome.closestRowFound && !std::isnan(magnitude))) {
-                outcome.closestRowFound = true;
-                outcome.closestCorrection = correction;
-                outcome.closestMean = mean;
-                closestMagnitude = magnitude;
-            }
-            if (progress != nullptr && outcome.rowsWritten % kRowsBetweenProgress == 0) {
-                progress((correction - parameters.start) / range);
-            }
-        }
-    }
-    if (position.stalled && outcome.end != SweepEnd::interrupted) outcome.end = SweepEnd::stepTooSmall;
-
-    // A close that fails may have lost rows that the system still held: the
-    // table is not whole, whatever ended the sweep.
-    if (!closeTableFile(out)) {
-        outcome.end = SweepEnd::writeFailed;
-        outcome.error = out.error;
-    }
+    const SweepStop stop = writeRows(out, outcome, parameters, table, progress);
+    const bool closeFailed = !closeTableFile(out);
+    endSweep(outcome, stop, closeFailed, out.error);
     return outcome;
 }

@@ -78,7 +78,7 @@ std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacter
             add(isControl(byte) || looksLikeSomethingElse(byte) || !hasCharacter ? '?' : byte);
         }
     }
-    if (count > maxCharacters) shown += "...";
+    if (count > maxCharacters) shown += kLineCutMark;
     return shown;
 }
 

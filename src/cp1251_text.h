@@ -70,14 +70,41 @@ consteval Cp1251Text<N> cp1251(const char8_t (&utf8)[N])
     return text;
 }
 
+// The rules of a warning on the console, checked in a static_assert beside
+// its pieces, so that a warning that breaks one does not compile. A warning
+// is a line of its own: it begins with the line end that closes the line
+// before (the text before a warning leaves its line open, and a status
+// line's wipe takes the place of that line end, platform/console.cpp), and
+// none of its pieces holds another.
+template <std::size_t First, std::size_t... Rest>
+constexpr bool isLineOfItsOwn(const Cp1251Text<First>& first, const Cp1251Text<Rest>&... rest)
+{
+    constexpr auto npos = std::string_view::npos;
+    return first.view().starts_with('\n') && first.view().find('\n', 1) == npos &&
+           ((rest.view().find('\n') == npos) && ...);
+}
+
+// And with the longest texts that the program fills in between its pieces
+// (`longestFillIns` characters in all) it takes at most `limit` characters,
+// its line end counted.
+template <std::size_t First, std::size_t... Rest>
+constexpr bool isWarningWithin(std::size_t limit, std::size_t longestFillIns, const Cp1251Text<First>& first,
+                               const Cp1251Text<Rest>&... rest)
+{
+    return isLineOfItsOwn(first, rest...) && first.size + (rest.size + ... + std::size_t{0}) + longestFillIns <= limit;
+}
+
 // A line of in.txt as the console can show it, in Windows-1251: a line that
 // is UTF-8 text (Notepad's default on current Windows) is decoded, any other
 // is taken as Windows-1251 bytes. Control characters and characters the code
 // page lacks become '?', so nothing in the line can steer the terminal; so do
 // the no-break space and the soft hyphen, which a reader cannot tell from a
-// blank or from nothing. A
-// line of more than `maxCharacters` is cut there and "..." appended.
+// blank or from nothing. A line of more than `maxCharacters` is cut there and
+// kLineCutMark appended: the text takes at most
+// longestLineForConsole(maxCharacters) characters.
 std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacters);
+inline constexpr std::string_view kLineCutMark = "...";
+constexpr std::size_t longestLineForConsole(std::size_t maxCharacters) { return maxCharacters + kLineCutMark.size(); }
 
 // Windows-1251 text in UTF-8, without the C library's converters; a byte
 // without a character becomes '?'. Every character here is below U+10000,

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "float_bits.h"
-#include "number_text.h"
+#include "number_text_layout.h"
 #include "platform/decimal_digits.h"
 
 // The text keeps the digits of the value cut after the integer part and
@@ -148,12 +148,6 @@ constexpr auto kZeroText = [] {
     text[1] = ',';
     return text;
 }();
-
-char* appendZeros(char* out, int count)
-{
-    std::memset(out, '0', static_cast<std::size_t>(count));
-    return out + count;
-}
 
 }  // namespace
 

@@ -61,6 +61,9 @@ constexpr auto kAnswersByStep = cp1251(u8" с шагом ");
 constexpr auto kAnswersRefusedStart = cp1251(u8"\nвнимание: ответы прочитаны не полностью: начало перебора ");
 constexpr auto kAnswersRefusedEnd = cp1251(u8", конец ");
 constexpr auto kAnswersRefusedStep = cp1251(u8", шаг ");
+static_assert(isLineOfItsOwn(kAnswersNotFullyRead, kAnswersUpTo, kAnswersByStep) &&
+                  isLineOfItsOwn(kAnswersRefusedStart, kAnswersRefusedEnd, kAnswersRefusedStep),
+              "the answers warnings are lines of their own");
 
 // Why out.txt could not be created or written, and what to do about it.
 constexpr auto kOpenInAnotherProgram =

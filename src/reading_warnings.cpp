@@ -34,13 +34,55 @@ constexpr auto kReferenceZero = cp1251(u8": эталон 0 при показан
 constexpr auto kCheckLine = cp1251(u8". Проверьте строку ");
 constexpr auto kRefuellings = cp1251(u8"\nвнимание: заправки ");
 constexpr auto kDifferAlike = cp1251(u8" отличаются от остальных одинаково: для них поправка была бы от ");
-constexpr auto kIfLines = cp1251(u8".\nЕсли строки ");
+constexpr auto kPeriod = cp1251(u8".");
+constexpr auto kIfLines = cp1251(u8"\nЕсли строки ");
 constexpr auto kMeterErrsByFlow = cp1251(
     u8" файла in.txt верны, счётчик ошибается по-разному при разных расходах, и одной поправкой все заправки не "
     u8"выровнять");
 
 // The operator's line is shown up to this many characters.
 constexpr std::size_t kShownCharacters = 40;
+
+// The digits of a number from 0 to `largest`.
+constexpr std::size_t digitsUpTo(int largest)
+{
+    std::size_t digits = 1;
+    for (; largest >= 10; largest /= 10) ++digits;
+    return digits;
+}
+
+// Each warning is a line of its own (cp1251_text.h); a warning about a line
+// keeps within its limit with the longest line number, line and value.
+constexpr std::size_t kLongestReadAs =
+    digitsUpTo(kValueLineCount) + longestLineForConsole(kShownCharacters) + kLongestValueText;
+static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs),
+              "a line read as a value: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs, kUseComma),
+              "a line read with a point: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs,
+                              kNoThousandsSeparator),
+              "a line with a thousands separator: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, digitsUpTo(kValueLineCount), kLine, kOfInTxtBlank),
+              "a blank line: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, digitsUpTo(kValueLineCount - 1), kFewLinesBefore, kFewLinesAfter),
+              "a short file: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning, 0, kMoreThanTenLines),
+              "text after the tenth line: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning,
+                              digitsUpTo(kRefuelCount) + kLongestValueText + digitsUpTo(kValueLineCount), kRefuelling,
+                              kMeterZero, kCheckLine, kOfInTxt),
+              "a lone 0 of the meter: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kLongestReadingWarning,
+                              digitsUpTo(kRefuelCount) + kLongestValueText + digitsUpTo(kValueLineCount), kRefuelling,
+                              kReferenceZero, kCheckLine, kOfInTxt),
+              "a lone 0 of the reference: a line of its own within kLongestReadingWarning");
+// They name values the program computed, whose texts are bounded by their type.
+static_assert(isLineOfItsOwn(kRefuelling, kNotLikeTheOthers, kForTheOthersFrom, kUpTo, kCheckLines, kAnd, kOfInTxt),
+              "a refuelling that stands apart: a line of its own");
+// Refuellings alike: two lines, the second naming the lines of in.txt.
+static_assert(isLineOfItsOwn(kRefuellings, kAnd, kDifferAlike, kUpTo, kForTheOthersFrom, kPeriod),
+              "refuellings alike: a line of its own");
+static_assert(isLineOfItsOwn(kIfLines, kAnd, kMeterErrsByFlow), "refuellings alike, their lines: a line of its own");
 
 }  // namespace
 
@@ -155,6 +197,7 @@ std::string standingApartWarning(const StandingApart& apart)
     text += range(apart.ownLow, apart.ownHigh);
     text += kForTheOthersFrom.view();
     text += range(apart.othersLow, apart.othersHigh);
+    text += kPeriod.view();
     text += kIfLines.view();
     text += listed(lines);
     text += kMeterErrsByFlow.view();

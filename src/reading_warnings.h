@@ -1,15 +1,23 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "refuel_data.h"
+
+// The most characters a warning about a line of in.txt takes, its line end
+// counted, with the longest line number, line and value that can fill it in:
+// however long the operator's line, the warning stays a few lines of a
+// console window.
+constexpr std::size_t kLongestReadingWarning = 200;
 
 // The warnings about in.txt that the console shows after the reading, in
 // Windows-1251: one for each line whose value is not plainly its number, in
 // line order, then one for a file of fewer than ten lines or one with text
 // after its tenth line. Values are named as read (the shortest text that
-// reads back as the same float), not as the table cuts them. Each begins with a
-// line end; an empty text when there is nothing to say.
+// reads back as the same float), not as the table cuts them. Each is a line
+// of its own that begins with a line end, at most kLongestReadingWarning
+// characters; an empty text when there is nothing to say.
 std::string readingWarnings(const ReadingNotes& notes);
 
 // The warnings about refuellings, in the order of the first refuelling each

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // A value as it was read, for the console: the shortest decimal text that
@@ -18,3 +19,8 @@ std::string fToShortestStrWithComma(float value);
 // Longer fixed texts (1e30 has 31 digits, 1e-20 twenty zeros) are not read
 // at a glance; their exponent form is.
 constexpr std::size_t kLongestFixedValueText = 20;
+
+// The longest text of a value: the exponent form has at most 9 significant
+// digits, a sign, a comma and "e-45", 15 characters, and "-inf" 4.
+constexpr std::size_t kLongestValueText = kLongestFixedValueText;
+static_assert(kLongestValueText >= 15, "the exponent form is longer than the longest value text");

@@ -6,7 +6,7 @@
 # table row, in backquotes; in the read-me in double quotes at the start of a
 # line (a quote may go on over several lines). "…" stands for what the program
 # fills in (a number, a reason); the pieces between must each appear in the
-# texts of src/. The read-me's lines are at most 80 characters.
+# texts of src/. The read-me's lines are at most $readme_width characters.
 # Usage: check_operator_texts.pl <source folder>
 use strict;
 use warnings;
@@ -42,11 +42,13 @@ $program =~ s/"\s*(?:u8)?"//g;
 
 my @problems;
 # Notepad on an old machine shows 80 characters without scrolling.
+my $readme_width = 80;
 my $line_number = 0;
 for my $line (split /\n/, $readme) {
     ++$line_number;
-    push @problems, sprintf("packaging/readme.txt line %d has %d characters, more than 80", $line_number, length $line)
-        if length($line) > 80;
+    push @problems, sprintf("packaging/readme.txt line %d has %d characters, more than %d", $line_number,
+                            length $line, $readme_width)
+        if length($line) > $readme_width;
 }
 die "no messages found in docs/operator-guide.md\n" unless @guide_messages;
 die "no messages found in packaging/readme.txt\n" unless @readme_messages;

@@ -16,6 +16,7 @@
 #include "platform/interruption.h"
 #include "platform/line_end.h"
 #include "platform/table_file.h"
+#include "refuel_tables.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -34,8 +35,8 @@ RefuelTable tableOf(const float (&references)[5], const float (&raws)[5])
     return table;
 }
 
-const RefuelTable kAllTens = tableOf({10, 10, 10, 10, 10}, {10, 10, 10, 10, 10});
-const RefuelTable kFalling = tableOf({50, 40, 30, 20, 10}, {49.5f, 39.6f, 29.7f, 19.8f, 9.9f});
+using tables::kAllTens;
+const RefuelTable& kFalling = tables::kFuel;
 
 class Sweep : public ScratchFolderTest {
 protected:

@@ -89,4 +89,23 @@ TEST(Cp1251Text, TheUpperHalfMatchesIconv)
     iconv_close(converter);
 }
 
+// The rules that the warnings' static_asserts apply (reading_warnings.cpp).
+TEST(WarningRules, ALineOfItsOwnWithinItsLimit)
+{
+    constexpr auto start = cp1251(u8"\nвнимание: строка ");
+    constexpr auto rest = cp1251(u8" прочитана как ");
+    EXPECT_TRUE(isLineOfItsOwn(start, rest));
+    // The line end missing at the start, or another inside.
+    EXPECT_FALSE(isLineOfItsOwn(rest, start));
+    EXPECT_FALSE(isLineOfItsOwn(cp1251(u8"\nвнимание:\nстрока ")));
+    EXPECT_FALSE(isLineOfItsOwn(start, cp1251(u8" прочитана\n")));
+
+    // A limit counts the characters of the pieces (18 and 15, not the bytes
+    // of their UTF-8 source) and the longest fill-ins.
+    ASSERT_EQ(start.size + rest.size, 33u);
+    EXPECT_TRUE(isWarningWithin(40, 7, start, rest));
+    EXPECT_FALSE(isWarningWithin(39, 7, start, rest));
+    EXPECT_FALSE(isWarningWithin(1000, 0, rest, start));
+}
+
 }  // namespace

@@ -20,23 +20,27 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "named_case.h"
 #include "program_runner.h"
 #include "program_texts.h"
+#include "transcript_check.h"
 #include "utf16_text.h"
 
 namespace {
 
+using e2e::expectEnded;
 using e2e::InputKind;
 using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::WorkFolder;
+using named_case::caseName;
+using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument-dependent lookup
 
 using namespace texts;
 
@@ -79,15 +83,6 @@ RunResult run(const WorkFolder& folder, const std::string& answers)
     return e2e::runProgram(folder, options);
 }
 
-// The run ended by itself with this status and wrote nothing to stderr.
-void expectEnded(const RunResult& result, int status)
-{
-    EXPECT_FALSE(result.timedOut) << "the program did not end in time";
-    EXPECT_TRUE(result.startFailure.empty()) << result.startFailure;
-    EXPECT_TRUE(result.exited && result.exitStatus == status) << e2e::describe(result);
-    EXPECT_EQ(result.errors, "");
-}
-
 // A run with this in.txt and these answers that sweeps to the end of its
 // range: status 0, the whole transcript, and out.txt with exactly these rows.
 void expectWholeTable(const std::string& data, const std::string& answers, const std::string& rows,
@@ -100,7 +95,7 @@ void expectWholeTable(const std::string& data, const std::string& answers, const
     const RunResult result = run(folder, answers);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, transcript);
+    EXPECT_TRANSCRIPT(result.console, transcript);
     EXPECT_EQ(folder.readTable(), rows);
 }
 
@@ -163,20 +158,13 @@ void expectTranscriptWithReason(const std::string& console, const std::string& p
                                 const std::string& suffix)
 {
     ASSERT_GE(console.size(), prefix.size() + suffix.size()) << console;
-    EXPECT_EQ(console.substr(0, prefix.size()), prefix);
-    EXPECT_EQ(console.substr(console.size() - suffix.size()), suffix);
+    EXPECT_TRANSCRIPT_STARTS_WITH(console, prefix);
+    EXPECT_TRANSCRIPT_ENDS_WITH(console, suffix);
     const std::string reason = console.substr(prefix.size(), console.size() - prefix.size() - suffix.size());
     const std::vector<std::string> accepted = systemReasons(error);
     EXPECT_NE(std::find(accepted.begin(), accepted.end(), reason), accepted.end())
         << "reason shown: \"" << reason << "\", expected the system's text for " << strerrorname_np(error) << ": \""
         << accepted.front() << "\"";
-}
-
-// Test names: letters and digits only.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
 }
 
 // ---------------------------------------------------------------------------
@@ -199,7 +187,7 @@ TEST(RoadOfOneRun, AnswersZeroTwoOneGiveThreeRowsTheClosingTextAndStatusZero)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kSweptFuelZeroToTwo);
+        EXPECT_TRANSCRIPT(result.console, kSweptFuelZeroToTwo);
         EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
         // in.txt is only read.
         EXPECT_EQ(folder.readFile("in.txt"), kFuelData);
@@ -218,9 +206,6 @@ struct SweepCase {
     std::string answer;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
-
 class Sweep : public testing::TestWithParam<SweepCase> {};
 
 TEST_P(Sweep, WritesTheRowsOfTheRange)
@@ -235,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                              // rows, none for 1. Each difference is -x/10; the texts cut the
                              // single-precision means after four significant digits.
                              SweepCase{"TensFromZeroToOneByATenth",
-                                       "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n",
+                                       kAllTensData,
                                        "0\n1\n0.1\n",
                                        {},
                                        "0,0000\t0,0000\n"
@@ -285,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        kFuelRowsZeroToTwo, kFuelAnswerZeroToTwo},
                              // Means of 0.1 and -0.1: the first of two rows equally close wins.
                              SweepCase{"ATieKeepsTheFirstRow",
-                                       "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n",
+                                       kAllTensData,
                                        "-1\n1\n2\n",
                                        {},
                                        "-1,0000\t0,1000\n1,0000\t-0,1000\n",
@@ -302,9 +287,6 @@ struct RefusalCase {
     std::string transcript;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
-
 class Refusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, ShowsItsTextAndLeavesOutTxtAlone)
@@ -320,7 +302,7 @@ TEST_P(Refusal, ShowsItsTextAndLeavesOutTxtAlone)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, c.transcript);
+        EXPECT_TRANSCRIPT(result.console, c.transcript);
         if (earlierOut) {
             EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);  // byte for byte
         } else {
@@ -361,9 +343,6 @@ struct MissingCase {
     std::string folderNameEnd = "";
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
-
 class MissingInTxt : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingInTxt, NamesTheFolderAndWhatItHolds)
@@ -378,9 +357,9 @@ TEST_P(MissingInTxt, NamesTheFolderAndWhatItHolds)
         const RunResult result = run(folder, "0\n2\n1\n");
 
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing +
-                                      "\nпрограмма искала его в папке " + e2e::folderAsProgramSeesIt(folder) +
-                                      c.explanation + "\n" + kPause);
+        EXPECT_TRANSCRIPT(result.console, kTwoQuestions + kAskStep + kReadingStarted + kDataFileMissing +
+                                              "\nпрограмма искала его в папке " + e2e::folderAsProgramSeesIt(folder) +
+                                              c.explanation + "\n" + kPause);
         EXPECT_EQ(folder.readFile("out.txt"), earlierOut ? std::optional(kEarlierTable) : std::nullopt);
     }
 }
@@ -419,9 +398,6 @@ struct ConsoleCase {
     std::optional<std::string> rows;  // nothing: out.txt is not created
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const ConsoleCase& c, std::ostream* out) { *out << c.name; }
-
 class ConsoleReading : public testing::TestWithParam<ConsoleCase> {};
 
 TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
@@ -436,7 +412,7 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, c.transcript);
+    EXPECT_TRANSCRIPT(result.console, c.transcript);
     EXPECT_EQ(folder.readTable(), c.rows);
 }
 
@@ -497,8 +473,9 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     const RunResult result = run(folder, "-40000\n5\n0.5\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEndWarned("от -32768 до 0 с шагом 1",
-                                                  closestRow("0,0000", "0,3000") + zeroOutsideFiveAlike("1,0101")));
+    EXPECT_TRANSCRIPT(result.console,
+                      sweptToTheEndWarned("от -32768 до 0 с шагом 1",
+                                          closestRow("0,0000", "0,3000") + zeroOutsideFiveAlike("1,0101")));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
@@ -521,9 +498,6 @@ struct DataFileCase {
     std::string warnings = "";
     std::string answer = kPowersAnswer;
 };
-
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const DataFileCase& c, std::ostream* out) { *out << c.name; }
 
 class DataFile : public testing::TestWithParam<DataFileCase> {};
 
@@ -653,9 +627,6 @@ struct WarningCase {
     std::string warnings;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const WarningCase& c, std::ostream* out) { *out << c.name; }
-
 class InTxtWarnings : public testing::TestWithParam<WarningCase> {};
 
 TEST_P(InTxtWarnings, NameTheLinesAsTheyWereRead)
@@ -667,7 +638,7 @@ TEST_P(InTxtWarnings, NameTheLinesAsTheyWereRead)
     const RunResult result = run(folder, kPowersAnswers);
 
     expectEnded(result, 0);
-    EXPECT_TRUE(result.console.starts_with(kUpToTheSweep + c.warnings + kSweepFinished)) << result.console;
+    EXPECT_TRANSCRIPT_STARTS_WITH(result.console, kUpToTheSweep + c.warnings + kSweepFinished);
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 2);
@@ -730,9 +701,6 @@ struct ExtremeCase {
     std::string row;
     std::string afterReading;  // the warnings, the closing text and the answer
 };
-
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const ExtremeCase& c, std::ostream* out) { *out << c.name; }
 
 class ExtremeValues : public testing::TestWithParam<ExtremeCase> {};
 
@@ -825,8 +793,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
          closestRow("1000,0000", "-369,0879") + zeroOutside("2,5727", "2,2000; 2,5000; 2,5487; 2,5795; 2,6000") +
              errorsAfter("2,5727", "0,36; 0,07; 0,02; -0,01; -0,03", "0,36", kWithinWiderLimit) +
              smallerErrorsAt("2,3996", "0,20; -0,10; -0,15; -0,18; -0,20", "0,20", kWithinTighterLimit)},
-        {"1025 rows up to 16384", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n", "16383\n16385\n0.0007\n", rowsUpTo16384,
-         "16384,0000",
+        {"1025 rows up to 16384", kConstantMeanData, "16383\n16385\n0.0007\n", rowsUpTo16384, "16384,0000",
          meterZero(1, "5") + meterZero(2, "10") + meterZero(3, "20") + meterZero(4, "40") + meterZero(5, "80"),
          closestRow("16383,0000", "31,0000") + kZeroIndependent + kAnswerAfterWarnings},
     };
@@ -839,11 +806,11 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
 
         ASSERT_FALSE(result.timedOut) << e2e::describe(result);
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, kUpToTheSweep + c.warnings +
-                                      "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
-                                      "значение поправки " +
-                                      c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" + c.answer +
-                                      kPause);
+        EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + c.warnings +
+                                              "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
+                                              "значение поправки " +
+                                              c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" +
+                                              c.answer + kPause);
         EXPECT_EQ(folder.readTable(), c.rows);
     }
 }
@@ -908,9 +875,6 @@ struct TypoCase {
     bool warningsAskToMend = true;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const TypoCase& c, std::ostream* out) { *out << c.name; }
-
 class OwnCorrections : public testing::TestWithParam<TypoCase> {};
 
 TEST_P(OwnCorrections, NameTheRefuellingThatStandsApart)
@@ -922,7 +886,7 @@ TEST_P(OwnCorrections, NameTheRefuellingThatStandsApart)
     const RunResult result = run(folder, "-1\n3\n0.1\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings, c.warningsAskToMend));
+    EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(c.answer, c.warnings, c.warningsAskToMend));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 41);
@@ -1055,7 +1019,7 @@ TEST(OwnCorrections, OnePointApartIsTheLimit)
         const RunResult result = run(folder, "0\n1\n0.5\n");
 
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, sweptToTheEnd(c.answer, c.warnings));
+        EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(c.answer, c.warnings));
     }
 }
 
@@ -1097,7 +1061,7 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
         const RunResult result = run(folder, c.answers);
 
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, sweptToTheEnd(c.answer));
+        EXPECT_TRANSCRIPT(result.console, sweptToTheEnd(c.answer));
     }
 }
 
@@ -1114,22 +1078,22 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
     const RunResult result = run(folder, "0\n1\n0.00005,\n");
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console,
-              kTwoQuestions + kAskStep +
-                  "\nвнимание: ответы прочитаны не полностью, перебор пойдёт от 0 до 1 с шагом 0,00005\n" +
-                  kReadingStarted + kReadingFinished + readAs(2, "100000 мл", "100000") +
-                  readAs(3, "0,0001 x", "0,0001") + readAs(5, "1.000,5", "1") +
-                  " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)" +
-                  standsApart(2, "25817,4790", "0,8691", "0,8705") +
-                  // Both far below the median and alike: they are named together.
-                  standApartAlike("3 и 5", "-100,0000", "-99,7600", "0,8691", "0,8705", "3, 5, 8 и 10") +
-                  kSweepFinished + closestRow("0,9999", "19746,6054") +
-                  zeroOutside("4798,5466", "0,8705; 25817,4790; -100,0000; 0,8691; -99,7600") +
-                  errorsAfter("4798,5466", "4756,27; -81,10; 22132614066,02; 4756,34; 2041222,35", "22132614066,02",
-                              kBeyondWiderLimit) +
-                  // Every corrected raw value 0, every dose -100 %: less than the others.
-                  smallerErrorsAt("-100,0000", fiveTimes("-100,00"), "100,00", kBeyondWiderLimit) +
-                  kAnswerAfterWarnings + kPause);
+    EXPECT_TRANSCRIPT(result.console,
+                      kTwoQuestions + kAskStep +
+                          "\nвнимание: ответы прочитаны не полностью, перебор пойдёт от 0 до 1 с шагом 0,00005\n" +
+                          kReadingStarted + kReadingFinished + readAs(2, "100000 мл", "100000") +
+                          readAs(3, "0,0001 x", "0,0001") + readAs(5, "1.000,5", "1") +
+                          " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)" +
+                          standsApart(2, "25817,4790", "0,8691", "0,8705") +
+                          // Both far below the median and alike: they are named together.
+                          standApartAlike("3 и 5", "-100,0000", "-99,7600", "0,8691", "0,8705", "3, 5, 8 и 10") +
+                          kSweepFinished + closestRow("0,9999", "19746,6054") +
+                          zeroOutside("4798,5466", "0,8705; 25817,4790; -100,0000; 0,8691; -99,7600") +
+                          errorsAfter("4798,5466", "4756,27; -81,10; 22132614066,02; 4756,34; 2041222,35",
+                                      "22132614066,02", kBeyondWiderLimit) +
+                          // Every corrected raw value 0, every dose -100 %: less than the others.
+                          smallerErrorsAt("-100,0000", fiveTimes("-100,00"), "100,00", kBeyondWiderLimit) +
+                          kAnswerAfterWarnings + kPause);
 }
 
 TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
@@ -1169,7 +1133,7 @@ TEST(StandardOutputGone, LeavesTheTableAndTheStatusAsTheyAre)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kUpToTheSweep);
+    EXPECT_TRANSCRIPT(result.console, kUpToTheSweep);
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(std::count(table->begin(), table->end(), '\n'), 657'165);
@@ -1222,7 +1186,7 @@ TEST(OutTxtCannotBeCreated, AFolderNamedOutTxtIsReportedWithStatusOne)
 
     expectEnded(result, 1);
     // Windows says "access denied" for a folder: the program looks at the name.
-    EXPECT_EQ(result.console, kCannotCreate + kFolderInTheWay + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kCannotCreate + kFolderInTheWay + kEmergencyEndAndWait);
     EXPECT_TRUE(folder.isFolder("out.txt"));
 }
 
@@ -1247,7 +1211,7 @@ TEST(OutTxtCannotBeCreated, AFolderWithoutWritingKeepsTheEarlierTable)
     if (!disk) ::chmod(folder.path().c_str(), 0755);
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 }
 
@@ -1277,7 +1241,7 @@ TEST(OutTxtWriteFails, AFullDiskKeepsTheWholeRowsAndEndsWithStatusOne)
     const std::size_t rows = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), '\n'));
     EXPECT_GT(rows, 1000u);
     EXPECT_TRUE(kept.ends_with('\n') && wholeTable.starts_with(kept)) << kept.size() << " bytes kept";
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kWriteFailed + kDiskFull + rowsKept(rows) + kEmergencyEndAndWait);
 }
 
 // Windows only: where cmd.exe cannot be started for the wait (a system that
@@ -1297,11 +1261,10 @@ TEST(WaitWithoutTheInterpreter, ShowsThePromptItselfAndWaits)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kSweptFuelZeroToTwo);
+    EXPECT_TRANSCRIPT(result.console, kSweptFuelZeroToTwo);
     // The program's own words in Windows-1251 with a line end, not the
     // interpreter's.
-    const std::string ownPrompt = convert(kPause.substr(0, kPause.size() - 1), "UTF-8", "CP1251") + "\r\n";
-    EXPECT_TRUE(result.rawConsole.ends_with(ownPrompt)) << result.rawConsole;
+    EXPECT_TRANSCRIPT_ENDS_WITH(convert(result.rawConsole, "CP1251", "UTF-8"), withCrLf(kPause));
 }
 
 // Linux only (left out under Wine): faults made with Linux's own means.
@@ -1323,7 +1286,8 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
         folder.writeFile("in.txt", data);
         const RunResult result = run(folder, "0\n200\n1\n");
         expectEnded(result, 0);
-        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutsideFiveAlike("-69,0000")));
+        EXPECT_TRANSCRIPT(result.console,
+                          sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutsideFiveAlike("-69,0000")));
         EXPECT_EQ(folder.readTable(), wholeTable);
     }
 
@@ -1343,7 +1307,7 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
 
     expectEnded(result, 1);
     // A file size limit is told as a full disk: the remedy is the same.
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kWriteFailed + kDiskFull + rowsKept(kWholeRows) + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readTable(), firstRows);
 }
 
@@ -1366,7 +1330,7 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kCannotCreate + kReadOnlyFile + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kCannotCreate + kReadOnlyFile + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 
     // The same file in a folder that cannot be written: the folder is named.
@@ -1374,7 +1338,7 @@ TEST(OutTxtOnLinux, AReadOnlyFileIsNamedAsTheReasonAndKept)
     const RunResult inLockedFolder = e2e::runProgram(folder, options);
     ::chmod(folder.path().c_str(), 0755);
     expectEnded(inLockedFolder, 1);
-    EXPECT_EQ(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(inLockedFolder.console, kCannotCreate + kNotWritable + kEmergencyEndAndWait);
     EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
 }
 
@@ -1566,7 +1530,7 @@ TEST(OutTxtOnLinux, EveryWriteFailingIsAFullDisk)
     const RunResult result = run(folder, "0\n2\n1\n");
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kWriteFailed + kDiskFull + rowsKept(0) + kEmergencyEndAndWait);
+    EXPECT_TRANSCRIPT(result.console, kWriteFailed + kDiskFull + rowsKept(0) + kEmergencyEndAndWait);
 }
 
 TEST(OutTxtOnLinux, AnyOtherCauseInTheSystemsWordsWithItsCode)
@@ -1626,9 +1590,6 @@ struct CharsetCase {
     std::string charset;
 };
 
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.name; }
-
 class ConsoleCharset : public testing::TestWithParam<CharsetCase> {};
 
 TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
@@ -1648,7 +1609,7 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     // transliterates it.
     const std::string expected =
         c.charset == "UTF-8" ? kSweptFuelZeroToTwo : convert(kSweptFuelZeroToTwo, "UTF-8", c.charset + "//TRANSLIT");
-    EXPECT_EQ(result.console, expected);
+    EXPECT_TRANSCRIPT(result.console, expected);
     // The table does not depend on the console.
     EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
 }
@@ -1693,7 +1654,7 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkFolder folder;
-        folder.writeFile("in.txt", "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n");
+        folder.writeFile("in.txt", kAllTensData);
         RunOptions options;
         options.input = c.answers;
         options.timeout = std::chrono::minutes(5);
@@ -1710,6 +1671,7 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
         const std::string excel =
             c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n"
                               : "";
-        EXPECT_EQ(result.console, sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAtFiveAlike("0,0000") + excel));
+        EXPECT_TRANSCRIPT(result.console,
+                          sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAtFiveAlike("0,0000") + excel));
     }
 }

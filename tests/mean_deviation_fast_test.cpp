@@ -22,6 +22,7 @@
 
 #include "mean_deviation.h"
 #include "number_text.h"
+#include "refuel_tables.h"
 
 namespace {
 
@@ -442,9 +443,7 @@ TEST(MeanDeviationFast, SameFloatsWithSubnormalsFlushedToZero)
 // -0,00004591 there.
 TEST(MeanDeviationFast, AnExactMeterNearZeroShowsTheSixtyFourBitResult)
 {
-    const RefuelTable exactMeters = {RefuelPair{46334.90f, 46334.90f}, RefuelPair{92228.65f, 92228.65f},
-                                     RefuelPair{18258.49f, 18258.49f}, RefuelPair{54365.48f, 54365.48f},
-                                     RefuelPair{96909.26f, 96909.26f}};
+    const RefuelTable& exactMeters = tables::kExactMeters;
     const MeanDeviationTable prepared = prepareMeanDeviation(exactMeters);
     for (float correction = -1.0f; correction < 1.05f; correction += 0.1f) {
         EXPECT_EQ(bitsOf(meanDeviationFast(prepared, correction)), bitsOf(meanDeviation(exactMeters, correction)))

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "number_text.h"
+#include "refuel_tables.h"
 #include "x87_reference.h"
 
 namespace {
@@ -21,9 +22,7 @@ namespace {
 // depends on the precision of the inner steps: with a 64-bit significand the
 // mean is -4.5909997e-5, "-0,00004590"; with a double's 53 bits it is
 // -4.5910001e-5, "-0,00004591".
-const RefuelTable kExactMeter = {RefuelPair{46334.90f, 46334.90f}, RefuelPair{92228.65f, 92228.65f},
-                                 RefuelPair{18258.49f, 18258.49f}, RefuelPair{54365.48f, 54365.48f},
-                                 RefuelPair{96909.26f, 96909.26f}};
+const RefuelTable& kExactMeter = tables::kExactMeters;
 
 float eleventhCorrectionFromMinusOne()
 {
@@ -56,11 +55,9 @@ TEST(MeanDeviation, AnExactMeterNearZeroShowsTheSixtyFourBitResult)
 TEST(MeanDeviation, WorkedExamples)
 {
     // All tens: 10 - (10 + 10 * x / 100) = -x / 10 for each refuelling.
-    const RefuelTable tens = {RefuelPair{10, 10}, RefuelPair{10, 10}, RefuelPair{10, 10}, RefuelPair{10, 10},
-                              RefuelPair{10, 10}};
+    const RefuelTable& tens = tables::kAllTens;
     // 0.3 - 1.485 x.
-    const RefuelTable falling = {RefuelPair{50, 49.5f}, RefuelPair{40, 39.6f}, RefuelPair{30, 29.7f},
-                                 RefuelPair{20, 19.8f}, RefuelPair{10, 9.9f}};
+    const RefuelTable& falling = tables::kFuel;
     struct Case {
         const RefuelTable* table;
         float correction;

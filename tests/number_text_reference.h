@@ -3,12 +3,12 @@
 // The number text built independently of the program's formatter, from the
 // C library's printf: the 19 significant digits of "%.18e" (correctly
 // rounded, from the exact binary value) and the point position, cut by the
-// table's rule at the program's widths (number_text.h): the integer digits, a
-// comma and kFractionDigits digits after the point; below 0.1 the zeros after
-// the comma and then kSmallValueDigits significant digits. Where the integer
-// digits and the fraction are more than 19 digits every float is a whole
-// number, so its text is all its integer digits (printf's "%.0f") and a zero
-// fraction. Infinities and NaN give "inf", "-inf" and "nan".
+// table's rule at the program's widths (number_text_layout.h): the integer
+// digits, a comma and kFractionDigits digits after the point; below 0.1 the
+// zeros after the comma and then kSmallValueDigits significant digits. Where
+// the integer digits and the fraction are more than 19 digits every float is
+// a whole number, so its text is all its integer digits (printf's "%.0f") and
+// a zero fraction. Infinities and NaN give "inf", "-inf" and "nan".
 
 #include <cmath>
 #include <cstdio>

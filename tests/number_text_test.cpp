@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include "exact_number_text.h"
 #include "fixed_point_text.h"
 #include "number_text_reference.h"
 

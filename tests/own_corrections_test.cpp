@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "refuel_tables.h"
 #include "rounded_number_text.h"
 
 namespace {
 
 // The sample in.txt: references 412,50 389,20 455,75 398,10 420,35, raw values
 // 408,94 385,84 451,82 394,67 416,72.
-const RefuelTable kSample = {
-    {{412.50f, 408.94f}, {389.20f, 385.84f}, {455.75f, 451.82f}, {398.10f, 394.67f}, {420.35f, 416.72f}}};
+const RefuelTable& kSample = tables::kSample;
 
 RefuelTable sampleWith(int refuelling, RefuelPair pair)
 {

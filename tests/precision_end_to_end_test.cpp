@@ -9,12 +9,11 @@
 
 #include <string>
 
+#include "named_case.h"
 #include "program_runner.h"
+#include "program_texts.h"
 
 namespace {
-
-const std::string kExactMeters =
-    "46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n";
 
 struct PrecisionCase {
     std::string name;
@@ -22,9 +21,8 @@ struct PrecisionCase {
     std::string rows;
 };
 
-void PrintTo(const PrecisionCase& c, std::ostream* out) { *out << c.name; }
-
-std::string caseName(const testing::TestParamInfo<PrecisionCase>& info) { return info.param.name; }
+using named_case::caseName;
+using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument-dependent lookup
 
 class SixtyFourBitTable : public testing::TestWithParam<PrecisionCase> {};
 
@@ -32,15 +30,13 @@ TEST_P(SixtyFourBitTable, IsWrittenWholeAndEndsWithStatusZero)
 {
     const PrecisionCase& c = GetParam();
     e2e::WorkFolder folder;
-    folder.writeFile("in.txt", kExactMeters);
+    folder.writeFile("in.txt", texts::kExactMetersData);
     e2e::RunOptions options;
     options.input = c.answers;
     const e2e::RunResult result = e2e::runProgram(folder, options);
 
-    EXPECT_FALSE(result.timedOut) << "the program did not end in time";
-    EXPECT_TRUE(result.exited && result.exitStatus == 0) << e2e::describe(result);
-    // Under Valgrind, a memory error is reported here.
-    EXPECT_EQ(result.errors, "");
+    // Under Valgrind, a memory error is reported on standard error.
+    e2e::expectEnded(result, 0);
     EXPECT_EQ(folder.readTable(), c.rows);
 }
 
@@ -60,6 +56,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "-1,1999\t739,4321\n-0,9999\t616,1934\n-0,7999\t492,9547\n-0,5999\t369,7160\n"
                       "-0,3999\t246,4773\n-0,1999\t123,2386\n0,0000001490\t-0,00009181\n0,2000\t-123,2388\n"
                       "0,4000\t-246,4775\n0,6000\t-369,7162\n0,8000\t-492,9549\n"}),
-    caseName);
+    caseName<PrecisionCase>);
 
 }  // namespace

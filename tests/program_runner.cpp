@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <poll.h>
 #include <signal.h>
@@ -617,6 +618,14 @@ std::string describe(const RunResult& result)
     }
     if (!result.errors.empty()) text << "; stderr: " << result.errors;
     return text.str();
+}
+
+void expectEnded(const RunResult& result, int status)
+{
+    EXPECT_FALSE(result.timedOut) << "the program did not end in time";
+    EXPECT_TRUE(result.startFailure.empty()) << result.startFailure;
+    EXPECT_TRUE(result.exited && result.exitStatus == status) << describe(result);
+    EXPECT_EQ(result.errors, "");
 }
 
 }  // namespace e2e

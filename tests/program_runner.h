@@ -155,4 +155,9 @@ RunResult runProgram(const WorkFolder& folder, const RunOptions& options);
 // For failure messages: exit status, signal or time-out in words.
 std::string describe(const RunResult& result);
 
+// For a test: the run started, ended by itself in time with this status and
+// wrote nothing to standard error. A GoogleTest failure says what happened
+// instead.
+void expectEnded(const RunResult& result, int status);
+
 }  // namespace e2e

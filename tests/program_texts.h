@@ -249,11 +249,24 @@ inline const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000")
 // Doses of 5, 10, 20, 50 and 100 L from a sound dispenser: their own
 // corrections 2,2 to 2,6 %. The zero follows the large doses and leaves the
 // 5 L dose 0,36 % off; 2,3996 keeps every dose within 0,20 %.
-const std::string kHonestDoses = "5,11\n10,25\n20,52\n51,30\n102,60\n5,00\n10,00\n20,01\n50,01\n100,00\n";
-const std::string kHonestAnswer =
+inline const std::string kHonestDoses = "5,11\n10,25\n20,52\n51,30\n102,60\n5,00\n10,00\n20,01\n50,01\n100,00\n";
+inline const std::string kHonestAnswer =
     closestRow("2,5999", "-0,01010") + zeroAt("2,5727", "2,2000; 2,5000; 2,5487; 2,5795; 2,6000") +
     errorsAfter("2,5727", "0,36; 0,07; 0,02; -0,01; -0,03", "0,36", kWithinWiderLimit) +
     smallerErrorsAt("2,3996", "0,20; -0,10; -0,15; -0,18; -0,20", "0,20", kWithinTighterLimit);
+
+// All ten values 10: per correction x the mean difference is -x/10, zero at 0.
+inline const std::string kAllTensData = "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n";
+
+// References 5 10 20 40 80, raw values 0: the mean is 31 for every correction.
+inline const std::string kConstantMeanData = "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n";
+
+// Five meters that read exactly: each raw value is its reference. Swept from
+// -1 by 0.1, ten single-precision additions leave the correction at 7.45e-8
+// instead of 0, where the mean's last digits tell a 64-bit significand in the
+// inner steps from a double's 53 bits (docs/arithmetic.md).
+inline const std::string kExactMetersData =
+    "46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n46334,90\n92228,65\n18258,49\n54365,48\n96909,26\n";
 
 // The same text with CR LF line ends, as Notepad saves it.
 inline std::string withCrLf(const std::string& text)

@@ -8,6 +8,7 @@
 #include "cp1251_text.h"
 #include "program_texts.h"
 #include "refuel_data.h"
+#include "transcript_check.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(ReadingWarnings, TellTheOperatorHowEachLineWasRead)
     // The third line as a Windows editor saves it: Windows-1251 bytes.
     const std::string content =
         std::string("412.50\n\n") + std::string(cp1251(u8"литров нет").view()) + "\n1e39\n0,5\t0,25\n";
-    EXPECT_EQ(warningsFor(content), expected);
+    EXPECT_TRANSCRIPT(warningsFor(content), expected);
 }
 
 TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
@@ -62,24 +63,24 @@ TEST(ReadingWarnings, NameEachValueAsReadNotAsTheTableCutsIt)
 TEST(ReadingWarnings, APointBeforeTheCommaIsAThousandsSeparator)
 {
     const std::string noThousands = " (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)";
-    EXPECT_EQ(warningsFor("1.000,5\n2.500,75\n412.50\n1\n1\n1\n1\n1\n1\n1\n"),
-              readAs(1, "1.000,5", "1") + noThousands + readAs(2, "2.500,75", "2") + noThousands +
-                  readAs(3, "412.50", "412") + kUseComma);
+    EXPECT_TRANSCRIPT(warningsFor("1.000,5\n2.500,75\n412.50\n1\n1\n1\n1\n1\n1\n1\n"),
+                      readAs(1, "1.000,5", "1") + noThousands + readAs(2, "2.500,75", "2") + noThousands +
+                          readAs(3, "412.50", "412") + kUseComma);
 }
 
 TEST(ReadingWarnings, TextAfterTheTenthLineIsNamedWhereTheShortFileWouldBe)
 {
-    EXPECT_EQ(warningsFor("1\n\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"), blankLine(2) + kMoreThanTenLines);
+    EXPECT_TRANSCRIPT(warningsFor("1\n\n1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n"), blankLine(2) + kMoreThanTenLines);
     // Blank lines after the tenth say nothing.
-    EXPECT_EQ(warningsFor("1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n\r\n \n"), "");
+    EXPECT_TRANSCRIPT(warningsFor("1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n\r\n \n"), "");
 }
 
 TEST(ReadingWarnings, NothingForACleanFile)
 {
-    EXPECT_EQ(warningsFor(kFuelData), "");
+    EXPECT_TRANSCRIPT(warningsFor(kFuelData), "");
     std::string withoutTheLastLineEnd = withCrLf(kFuelData);
     withoutTheLastLineEnd.resize(withoutTheLastLineEnd.size() - 2);
-    EXPECT_EQ(warningsFor(withoutTheLastLineEnd), "");
+    EXPECT_TRANSCRIPT(warningsFor(withoutTheLastLineEnd), "");
 }
 
 // The warnings about doses for this in.txt, in UTF-8, and whether they ask
@@ -120,7 +121,7 @@ TEST(DoseWarnings, NameALoneZeroOnlyWhereItsLineSaidNothingElse)
     };
     for (const ZeroCase& c : cases) {
         const DoseWarnings warnings = doseWarningsFor(c.data);
-        EXPECT_EQ(warnings.text, c.warnings) << c.name;
+        EXPECT_TRANSCRIPT(warnings.text, c.warnings) << c.name;
         EXPECT_EQ(warnings.asksToMend, !c.warnings.empty()) << c.name;
     }
 }
@@ -131,8 +132,8 @@ TEST(DoseWarnings, ComeInTheOrderOfTheFirstRefuellingEachNames)
     // below: each warning where its refuelling stands.
     const DoseWarnings warnings =
         doseWarningsFor("412,50\n389,20\n455,75\n39,81\n420,35\n40,894\n0\n451,82\n394,67\n416,72\n");
-    EXPECT_EQ(warnings.text, standsApart(1, "908,7054", "0,8698", "0,8711") + meterZero(2, "389,2") +
-                                 standsApart(4, "-89,9131", "0,8698", "0,8711"));
+    EXPECT_TRANSCRIPT(warnings.text, standsApart(1, "908,7054", "0,8698", "0,8711") + meterZero(2, "389,2") +
+                                         standsApart(4, "-89,9131", "0,8698", "0,8711"));
     EXPECT_TRUE(warnings.asksToMend);
 }
 
@@ -140,7 +141,7 @@ TEST(DoseWarnings, RefuellingsAlikeAskForNothingToBeMended)
 {
     // Small doses at low flow need more than the others, alike.
     const DoseWarnings alike = doseWarningsFor("2,07\n5,17\n10,22\n20,45\n51,15\n2\n5\n10\n20\n50\n");
-    EXPECT_EQ(alike.text, standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"));
+    EXPECT_TRANSCRIPT(alike.text, standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"));
     EXPECT_FALSE(alike.asksToMend);
 }
 
@@ -152,8 +153,9 @@ TEST(ReadingWarnings, ShowTheLineSafelyAndShort)
         std::string shown;
     };
     const LineCase cases[] = {
-        {"forty characters are shown whole", "x" + std::string(39, 'y'), "x" + std::string(39, 'y')},
-        {"forty-one are cut", "x" + std::string(40, 'y'), "x" + std::string(39, 'y') + "..."},
+        // Built by append: g++ 12 warns wrongly about "x" + a string here.
+        {"forty characters are shown whole", std::string("x").append(39, 'y'), std::string("x").append(39, 'y')},
+        {"forty-one are cut", std::string("x").append(40, 'y'), std::string("x").append(39, 'y').append("...")},
         // UTF-8 (Notepad's default) counts characters, not bytes.
         {"UTF-8 Russian text", "\xD0\xBB\xD0\xB8\xD1\x82\xD1\x80", "\xEB\xE8\xF2\xF0"},
         {"UTF-8 beyond the code page", "a\xE2\x82\xAC\xF0\x9F\x98\x80", "a\x88?"},

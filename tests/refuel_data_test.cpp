@@ -15,6 +15,7 @@
 #endif
 
 #include "program_texts.h"
+#include "refuel_tables.h"
 #include "scratch_folder.h"
 #include "utf16_text.h"
 
@@ -40,7 +41,22 @@ struct FileCase {
 };
 
 const std::string kTenLines = texts::kFuelData;
-const Values kTenValues = {50, 40, 30, 20, 10, 49.5f, 39.6f, 29.7f, 19.8f, 9.9f};
+const Values kTenValues = valuesOf(tables::kFuel);
+
+// The refuelling data that tests share: each text of program_texts.h reads as
+// its table of refuel_tables.h, plainly, with nothing to warn about.
+TEST(RefuelData, TheSharedTextsReadAsTheirTables)
+{
+    for (const auto& [table, text] : tables::kWithTheirTexts) {
+        std::istringstream in(*text);
+        RefuelTable read;
+        ReadingNotes notes;
+        ASSERT_TRUE(readRefuelValues(in, read, notes)) << *text;
+        EXPECT_EQ(valuesOf(read), valuesOf(*table)) << *text;
+        EXPECT_TRUE(notes.lines.empty()) << *text;
+        EXPECT_EQ(notes.lineCount, kValueLineCount) << *text;
+    }
+}
 
 TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
 {

@@ -15,12 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
-#include <ostream>
 #include <random>
 #include <string>
 
+#include "named_case.h"
 #include "program_runner.h"
 #include "program_texts.h"
+#include "transcript_check.h"
 
 #ifndef FUELSWEEP_SIGNAL_LIBRARY
 #error "FUELSWEEP_SIGNAL_LIBRARY must name the library that raises signals at moments of out.txt's life"
@@ -28,9 +29,12 @@
 
 namespace {
 
+using e2e::expectEnded;
 using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::WorkFolder;
+using named_case::caseName;
+using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument-dependent lookup
 
 using namespace texts;
 
@@ -44,13 +48,6 @@ RunResult run(const WorkFolder& folder, const std::string& answers)
     return e2e::runProgram(folder, options);
 }
 
-void expectEnded(const RunResult& result, int status)
-{
-    EXPECT_FALSE(result.timedOut) << "the program did not end in time";
-    EXPECT_TRUE(result.exited && result.exitStatus == status) << e2e::describe(result);
-    EXPECT_EQ(result.errors, "");
-}
-
 std::size_t countRows(const std::string& table)
 {
     return static_cast<std::size_t>(std::count(table.begin(), table.end(), '\n'));
@@ -61,7 +58,7 @@ std::size_t countRows(const std::string& table)
 
 TEST(StallAtTheEnd, IsAWholeTableAndToldAsOne)
 {
-    // References 5 .. 80, raw values 0: the mean is 31 for every correction.
+    // kConstantMeanData: the mean is 31 for every correction.
     // Below 16384 floats lie 2^-10 apart and the step 2^-10 moves the
     // correction by one of them; at 16384 they lie 2^-9 apart, 16384 + 2^-10
     // is a tie and rounds to even, back to 16384, which is the end: all 1025
@@ -73,18 +70,18 @@ TEST(StallAtTheEnd, IsAWholeTableAndToldAsOne)
         rows += row;
     }
     WorkFolder folder;
-    folder.writeFile("in.txt", "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n");
+    folder.writeFile("in.txt", kConstantMeanData);
 
     const RunResult result = run(folder, "16383\n16384\n0.0009765625\n");
 
     expectEnded(result, 0);
     // Each raw value 0 is named. The answer follows: every row's mean is 31,
     // the first counts; the raw values sum to 0.
-    EXPECT_EQ(result.console, kUpToTheSweep + meterZero(1, "5") + meterZero(2, "10") + meterZero(3, "20") +
-                                  meterZero(4, "40") + meterZero(5, "80") + kSweepFinished +
-                                  "средняя разность ближе всего к нулю при поправке 16383,0000: 31,0000\n"
-                                  "средняя разность от поправки не зависит\n" +
-                                  kAnswerAfterWarnings + kPause);
+    EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + meterZero(1, "5") + meterZero(2, "10") + meterZero(3, "20") +
+                                          meterZero(4, "40") + meterZero(5, "80") + kSweepFinished +
+                                          "средняя разность ближе всего к нулю при поправке 16383,0000: 31,0000\n"
+                                          "средняя разность от поправки не зависит\n" +
+                                          kAnswerAfterWarnings + kPause);
     EXPECT_EQ(folder.readTable(), rows);
 }
 
@@ -99,10 +96,6 @@ struct WarnedCase {
     std::string sweep;             // as the warning names it
     std::string sameSweepAnswers;  // answers the console takes in full, for the same sweep
 };
-
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const WarnedCase& c, std::ostream* out) { *out << c.name; }
-std::string caseName(const testing::TestParamInfo<WarnedCase>& info) { return info.param.name; }
 
 class AnswersNotFullyRead : public testing::TestWithParam<WarnedCase> {};
 
@@ -121,14 +114,14 @@ TEST_P(AnswersNotFullyRead, NameTheSweepTakenBeforeTheReading)
     plain.writeFile("in.txt", kFuelData);
     const RunResult plainResult = run(plain, c.sameSweepAnswers);
     expectEnded(plainResult, 0);
-    ASSERT_TRUE(plainResult.console.starts_with(kUpToTheSweep + kSweepFinished)) << plainResult.console;
-    ASSERT_TRUE(plainResult.console.ends_with(kPause)) << plainResult.console;
+    ASSERT_TRANSCRIPT_STARTS_WITH(plainResult.console, kUpToTheSweep + kSweepFinished);
+    ASSERT_TRANSCRIPT_ENDS_WITH(plainResult.console, kPause);
     const std::string afterTheReading = plainResult.console.substr(kUpToTheSweep.size());
 
     expectEnded(result, 0);
-    EXPECT_EQ(result.console, kTwoQuestions + (c.stepAsked ? kAskStep : "") +
-                                  "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + c.sweep + "\n" +
-                                  kReading + afterTheReading);
+    EXPECT_TRANSCRIPT(result.console, kTwoQuestions + (c.stepAsked ? kAskStep : "") +
+                                          "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + c.sweep +
+                                          "\n" + kReading + afterTheReading);
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     EXPECT_GT(countRows(*table), 0u);
@@ -157,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         WarnedCase{"StepWithAPercentSign", "0\n2\n0.5%\n", true, "от 0 до 2 с шагом 0,5", "0\n2\n0.5\n"},
         // The step named as read, not as the table would cut it (0,2999).
         WarnedCase{"StepWithAUnit", "0\n2\n0.3л\n", true, "от 0 до 2 с шагом 0,3", "0\n2\n0.3\n"}),
-    caseName);
+    caseName<WarnedCase>);
 
 // ---------------------------------------------------------------------------
 // Linux only (left out under Wine and qemu): Ctrl+C, a hang-up and a
@@ -222,9 +215,9 @@ TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
                 // The signal came after the last row: the table is whole and
                 // told as such; only Ctrl+C leaves someone to press a key.
                 EXPECT_EQ(kept, table);
-                EXPECT_TRUE(result.console.starts_with(kUpToTheSweep + kSweepFinished)) << result.console;
+                EXPECT_TRANSCRIPT_STARTS_WITH(result.console, kUpToTheSweep + kSweepFinished);
                 if (c.waits) {
-                    EXPECT_TRUE(result.console.ends_with(kPause)) << result.console;
+                    EXPECT_TRANSCRIPT_ENDS_WITH(result.console, kPause);
                 }
                 continue;
             }
@@ -234,8 +227,9 @@ TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
             EXPECT_TRUE((kept->empty() || kept->back() == '\n') && table.compare(0, kept->size(), *kept) == 0)
                 << kept->size() << " bytes kept, not whole rows of the table";
             EXPECT_LT(kept->size(), table.size());
-            EXPECT_EQ(result.console, kUpToTheSweep + interruptedWith(static_cast<long long>(countRows(*kept))) +
-                                          (c.waits ? kPause : ""));
+            EXPECT_TRANSCRIPT(
+                result.console,
+                kUpToTheSweep + interruptedWith(static_cast<long long>(countRows(*kept))) + (c.waits ? kPause : ""));
         }
         std::printf("%s: %d of %d runs interrupted mid-sweep\n", c.name, interrupted, kRunsPerSignal);
         EXPECT_GE(interrupted, kRunsPerSignal / 4) << "too few signals fell inside the sweep to say anything";
@@ -300,12 +294,12 @@ TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRigh
             const std::optional<std::string> table = folder.readTable();
             if (moment.rowsKept < 0) {
                 expectEnded(result, 0);
-                EXPECT_EQ(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + wait);
+                EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + wait);
                 EXPECT_EQ(table, kFuelRowsZeroToTwo);
                 continue;
             }
             expectEnded(result, 1);
-            EXPECT_EQ(result.console, kUpToTheSweep + interruptedWith(moment.rowsKept) + wait);
+            EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + interruptedWith(moment.rowsKept) + wait);
             ASSERT_TRUE(table.has_value());
             EXPECT_EQ(countRows(*table), static_cast<std::size_t>(moment.rowsKept));
             EXPECT_TRUE(kFuelRowsZeroToTwo.starts_with(*table)) << *table;
@@ -342,7 +336,7 @@ TEST(InterruptedOnLinux, ARequestAtAnyRowOfABatchKeepsTheRowsWrittenAndTellsThei
         std::size_t kept = 0;
         for (int rows = 0; rows < row; ++rows) kept = table.find('\n', kept) + 1;
         EXPECT_EQ(folder.readTable(), table.substr(0, kept));
-        EXPECT_EQ(result.console, kUpToTheSweep + interruptedWith(row) + kPause);
+        EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + interruptedWith(row) + kPause);
     }
 }
 
@@ -365,7 +359,7 @@ TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
     const auto took = std::chrono::steady_clock::now() - started;
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kUpToTheSweep + kInterruptedWhileOpening + kPause);
+    EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kInterruptedWhileOpening + kPause);
     EXPECT_LT(took, std::chrono::seconds(2));
 }
 
@@ -413,7 +407,7 @@ TEST(InterruptedOnLinux, ARequestJustBeforeABlockingCallIsNotLost)
             if (pipe >= 0) ::close(pipe);
 
             expectEnded(result, 1);
-            EXPECT_EQ(result.console, kUpToTheSweep + c.told + (request.waits ? kPause : ""));
+            EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + c.told + (request.waits ? kPause : ""));
             EXPECT_LT(took, std::chrono::seconds(1));
         }
     }
@@ -453,7 +447,7 @@ TEST(InterruptedOnLinux, AnOpenThatGaveWayLeavesTheEarlierTable)
     ::sigaction(SIGIO, &usual, nullptr);
 
     expectEnded(result, 1);
-    EXPECT_EQ(result.console, kUpToTheSweep + kInterruptedWhileOpening + kPause);
+    EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kInterruptedWhileOpening + kPause);
     EXPECT_EQ(folder.readFile("out.txt"), earlier);
     EXPECT_LT(took, std::chrono::seconds(1));
 }

@@ -9,6 +9,8 @@
 
 #include "cp1251_text.h"
 #include "program_texts.h"
+#include "refuel_tables.h"
+#include "transcript_check.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ TEST(SweepAnswer, NamesTheClosestRowAndTheZeroCorrection)
     for (const AnswerCase& c : cases) {
         // Each sweep reached the end it was given, its last row.
         const auto typedEnd = static_cast<std::int16_t>(c.outcome.lastCorrection);
-        EXPECT_EQ(answer(c.outcome, kFuel, typedEnd, false), c.expected) << c.name;
+        EXPECT_TRANSCRIPT(answer(c.outcome, kFuel, typedEnd, false), c.expected) << c.name;
     }
 }
 
@@ -85,13 +87,13 @@ TEST(SweepAnswer, SaysLessWhenThereIsLessToSay)
     // Every mean NaN: no closest row. Raw values summing to zero: the mean
     // does not depend on the correction.
     const RefuelTable noRaw = {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}};
-    EXPECT_EQ(answer(SweepOutcome{}, noRaw, 2, false), kZeroIndependent);
+    EXPECT_TRANSCRIPT(answer(SweepOutcome{}, noRaw, 2, false), kZeroIndependent);
     // A zero correction beyond single precision: no line for it.
     const float huge = std::numeric_limits<float>::max();
     const RefuelTable tiny = {{{huge, 1e-30f}, {huge, 0}, {0, 0}, {0, 0}, {0, 0}}};
-    EXPECT_EQ(answer(SweepOutcome{}, tiny, 2, false), "");
+    EXPECT_TRANSCRIPT(answer(SweepOutcome{}, tiny, 2, false), "");
     // Nor a warning about in.txt under an answer that is not there.
-    EXPECT_EQ(answer(SweepOutcome{}, tiny, 2, true), "");
+    EXPECT_TRANSCRIPT(answer(SweepOutcome{}, tiny, 2, true), "");
 }
 
 // The range note names a zero that lies outside the rows of the table, as
@@ -162,7 +164,7 @@ TEST(SweepAnswer, EndsWithAWarningWhenInTxtDrewWarnings)
 {
     const SweepOutcome outcome = finishedWith(-2, 2, 5, 1, 0.003f);
     const std::string clean = answer(outcome, kFuel, 2, false);
-    EXPECT_EQ(answer(outcome, kFuel, 2, true), clean + kAnswerAfterWarnings);
+    EXPECT_TRANSCRIPT(answer(outcome, kFuel, 2, true), clean + kAnswerAfterWarnings);
     EXPECT_EQ(clean.find(kAnswerAfterWarnings), std::string::npos);
 }
 

@@ -21,6 +21,7 @@
 
 #include "program_runner.h"
 #include "program_texts.h"
+#include "transcript_check.h"
 
 namespace {
 
@@ -423,7 +424,7 @@ TEST_F(TerminalProgress, ALongSweepShowsItsShareDoneAndLeavesNoTrace)
     const auto reading = std::find(screen.begin(), screen.end(), "чтение входного файла закончила");
     ASSERT_NE(reading, screen.end()) << shown;
     ASSERT_NE(reading + 1, screen.end());
-    EXPECT_EQ(*(reading + 1), "подсчёт завершила без видимых проблем");
+    EXPECT_TRANSCRIPT(*(reading + 1), "подсчёт завершила без видимых проблем");
     for (const std::string& line : screen) EXPECT_EQ(line.find("подсчёт:"), std::string::npos) << line;
 }
 
@@ -493,9 +494,10 @@ TEST_F(TerminalProgress, CtrlCWithOutputStoppedThenCtrlQKeepsEveryLineAndTellsTh
     const std::vector<std::string> screen = finalScreen(terminal.shown());
     const auto reading = std::find(screen.begin(), screen.end(), "чтение входного файла закончила");
     ASSERT_NE(reading, screen.end()) << terminal.shown();
-    EXPECT_TRUE((reading - 1)->ends_with("начала чтение входного файла...")) << terminal.shown();
+    EXPECT_TRANSCRIPT_ENDS_WITH(*(reading - 1), "начала чтение входного файла...");
     ASSERT_NE(reading + 1, screen.end());
-    EXPECT_EQ(*(reading + 1), "подсчёт прервала. Таблица неполная, в ней целых строк: " + std::to_string(rows) + ".");
+    EXPECT_TRANSCRIPT(*(reading + 1),
+                      "подсчёт прервала. Таблица неполная, в ней целых строк: " + std::to_string(rows) + ".");
 }
 
 TEST_F(TerminalProgress, AShortSweepShowsNone)

@@ -17,6 +17,7 @@
 #include "cp1251_text.h"
 #include "platform/console.h"
 #include "platform/interruption.h"
+#include "transcript_check.h"
 
 namespace {
 
@@ -40,6 +41,17 @@ BOOL WINAPI cancelledWriteConsoleW(HANDLE, const void* text, DWORD length, DWORD
     shown.append(characters, length);
     if (written != nullptr) *written = length;
     return TRUE;
+}
+
+// What the console was given, in UTF-8 as the expected texts are.
+std::string shownInUtf8()
+{
+    if (shown.empty()) return {};
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, shown.data(), static_cast<int>(shown.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, shown.data(), static_cast<int>(shown.size()), text.data(), size, nullptr, nullptr);
+    return text;
 }
 
 // Points this program's import of kernel32's function of this name at
@@ -122,7 +134,6 @@ protected:
 TEST_F(CancelledConsoleWrite, GoesOnWithWhatIsLeft)
 {
     const std::string text(cp1251(u8"\nпервая строка,\nвторая строка: 15360.\n").view());
-    const std::wstring expected = L"\nпервая строка,\nвторая строка: 15360.\n";
     for (const bool part : {false, true}) {
         SCOPED_TRACE(part ? "half taken before the cancel" : "nothing taken before the cancel");
         shown.clear();
@@ -130,7 +141,7 @@ TEST_F(CancelledConsoleWrite, GoesOnWithWhatIsLeft)
         takePartFirst = part;
         requestInterruption(Interruption::byOperator);  // Ctrl+C: someone is there to read it
         writeConsole(text);
-        EXPECT_TRUE(shown == expected) << "the console shows another text";
+        EXPECT_TRANSCRIPT(shownInUtf8(), "\nпервая строка,\nвторая строка: 15360.\n");
         takeInterruptionRequest();
     }
 }

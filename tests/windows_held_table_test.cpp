@@ -13,6 +13,7 @@
 
 #include "cp1251_text.h"
 #include "program_texts.h"
+#include "transcript_check.h"
 #include "windows_process.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
     ASSERT_TRUE(program.started);
     EXPECT_EQ(program.exitCode, 1u);
     const std::string printed = utf8FromCp1251(program.printed);
-    EXPECT_TRUE(printed.ends_with(kEnd + utf8FromCp1251(pause.printed))) << printed;
+    EXPECT_TRANSCRIPT_ENDS_WITH(printed, kEnd + utf8FromCp1251(pause.printed));
     EXPECT_EQ(bytesOf(folder / "out.txt"), earlierTable);
     fs::remove_all(folder);
 }

@@ -14,6 +14,7 @@
 
 #include "cp1251_text.h"
 #include "program_texts.h"
+#include "transcript_check.h"
 #include "windows_process.h"
 
 namespace {
@@ -63,9 +64,8 @@ TEST(MissingInTxtOnWindows, AProgramStartedInsideAZipIsToldToBeUnpacked)
     const std::string tail =
         "Temp1_fuelsweep-" + std::to_string(GetCurrentProcessId()) + "-тест€?.zip\\fuelsweep-1.0.0.0-windows-x64";
     const std::string printed = utf8FromCp1251(program.printed);
-    EXPECT_TRUE(
-        printed.ends_with(kMissing + shownFolder(temporary, tail) + kStartedInsideZip + utf8FromCp1251(pause.printed)))
-        << printed;
+    EXPECT_TRANSCRIPT_ENDS_WITH(
+        printed, kMissing + shownFolder(temporary, tail) + kStartedInsideZip + utf8FromCp1251(pause.printed));
     EXPECT_FALSE(fs::exists(folder / "out.txt"));
     fs::remove_all(folder.parent_path());
 }
@@ -93,7 +93,7 @@ TEST(MissingInTxtOnWindows, AnInTxtHeldWithoutSharingIsNamedWithTheSystemsReason
         " (код ошибки " + std::to_string(ERROR_SHARING_VIOLATION) + ")\r\n" + utf8FromCp1251(pause.printed);
     const std::size_t at = printed.find(kUnreadable);
     ASSERT_NE(at, std::string::npos) << printed;
-    EXPECT_TRUE(printed.ends_with(end)) << printed;
+    EXPECT_TRANSCRIPT_ENDS_WITH(printed, end);
     EXPECT_GT(printed.size(), at + kUnreadable.size() + end.size()) << "no reason given: " << printed;
     EXPECT_FALSE(fs::exists(folder / "out.txt"));
     fs::remove_all(folder);

@@ -42,24 +42,29 @@ struct StartedProgram {
     bool started = false;
 };
 
-// Starts the command line in the folder with standard input from a file of
-// these bytes (or NUL when there are none) and standard output and error into
-// a file of the folder. `flags` go to CreateProcess.
+// Starts the command line in the folder with standard output and error into
+// a file of the folder (StartedProgram::outputPath) and standard input from a
+// file of these bytes (NUL when there are none) or, when `console` is given,
+// from that console: an inheritable handle of its input, which the caller
+// keeps and closes.
 inline StartedProgram startInFolder(const std::filesystem::path& folder, std::wstring commandLine,
-                                    const std::string& input = {}, DWORD flags = 0)
+                                    const std::string& input = {}, HANDLE console = nullptr)
 {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     StartedProgram program;
     program.outputPath = folder / "console.txt";
-    std::filesystem::path inputPath = L"NUL";
-    if (!input.empty()) {
-        inputPath = folder / "answers.txt";
-        std::ofstream(inputPath, std::ios::binary) << input;
+    HANDLE in = console;
+    if (console == nullptr) {
+        std::filesystem::path inputPath = L"NUL";
+        if (!input.empty()) {
+            inputPath = folder / "answers.txt";
+            std::ofstream(inputPath, std::ios::binary) << input;
+        }
+        in = CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     HANDLE output = CreateFileW(program.outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    HANDLE in = CreateFileW(inputPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -67,10 +72,10 @@ inline StartedProgram startInFolder(const std::filesystem::path& folder, std::ws
     startup.hStdOutput = output;
     startup.hStdError = output;
     const std::wstring workingFolder = folder.wstring();
-    program.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr,
+    program.started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                      workingFolder.c_str(), &startup, &program.process);
     CloseHandle(output);
-    CloseHandle(in);
+    if (console == nullptr) CloseHandle(in);
     return program;
 }
 

@@ -14,14 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
 #include <string>
 #include <thread>
 
 #include "cp1251_text.h"
+#include "named_case.h"
 #include "platform/interruption.h"
 #include "platform/table_file.h"
 #include "program_texts.h"
+#include "transcript_check.h"
 #include "windows_process.h"
 
 namespace {
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 
 // References 5 .. 80, raw values 0: every row reads "x\t31,0000" and ends
 // with CR LF, the line end of a text-mode file.
-const char kConstantMeanData[] = "5\r\n10\r\n20\r\n40\r\n80\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+const std::string kConstantMeanData = texts::withCrLf(texts::kConstantMeanData);
 // A million rows: time enough to come in the middle of the sweep.
 const char kLongSweep[] = "0\r\n1000\r\n0.001\r\n";
 
@@ -136,7 +137,7 @@ TEST_F(ControlEvents, CtrlCMidSweepLeavesWholeRowsSaysHowManyAndWaits)
     EXPECT_LT(rows, 1'000'001);
     // The wait for a key follows; at the end of the input it returns at once.
     const std::string printed = utf8FromCp1251(run.printed);
-    EXPECT_TRUE(printed.ends_with(interrupted(rows) + pause_)) << printed.substr(printed.size() - 300);
+    EXPECT_TRANSCRIPT_ENDS_WITH(printed, interrupted(rows) + pause_);
 }
 
 // ---------------------------------------------------------------------------
@@ -173,9 +174,8 @@ struct DeliveredEvent {
     bool waits;  // someone is at the console: the wait for a key follows
 };
 
-std::string eventName(const testing::TestParamInfo<DeliveredEvent>& event) { return event.param.name; }
-// A failing case is shown by its name rather than its bytes.
-void PrintTo(const DeliveredEvent& event, std::ostream* out) { *out << event.name; }
+using named_case::caseName;
+using named_case::PrintTo;  // NOLINT(misc-unused-using-decls): GoogleTest finds it by argument-dependent lookup
 
 class DeliveredEvents : public RunEnd, public testing::WithParamInterface<DeliveredEvent> {};
 
@@ -216,7 +216,7 @@ TEST_P(DeliveredEvents, MidSweepEndWithStatusOneWholeRowsAndTheirCount)
     EXPECT_LT(rows, 1'000'001);
     const std::string end = ControlEvents::interrupted(rows) + (c.waits ? pause_ : "");
     const std::string printed = utf8FromCp1251(run.printed);
-    EXPECT_TRUE(printed.ends_with(end)) << printed.substr(printed.size() - 300);
+    EXPECT_TRANSCRIPT_ENDS_WITH(printed, end);
     // Windows ends a closing process itself after five seconds; the program
     // is done long before. (After Ctrl+C the wait starts cmd.exe, whose start
     // is Wine's to time.)
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Events, DeliveredEvents,
                                          DeliveredEvent{CTRL_SHUTDOWN_EVENT, "ShutdownEvent", false},
                                          DeliveredEvent{CTRL_C_EVENT, "CtrlC", true},
                                          DeliveredEvent{CTRL_BREAK_EVENT, "CtrlBreak", true}),
-                         eventName);
+                         caseName<DeliveredEvent>);
 
 // ---------------------------------------------------------------------------
 // A write to out.txt that hangs (a network share that stopped answering)
@@ -370,44 +370,30 @@ TEST_F(ControlEvents, KeysTypedAheadDoNotEndTheClosingWait)
         GTEST_SKIP() << "no keys can be typed on this console (error " << error
                      << "): under Wine without a display, a console made by AllocConsole has no input buffer";
     }
-    const fs::path outputPath = folder_ / "console.txt";
-    const HANDLE output = CreateFileW(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = console;
-    startup.hStdOutput = output;
-    startup.hStdError = output;
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = programCommandLine();
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, folder_.c_str(),
-                               &startup, &process));
-    CloseHandle(output);
+    StartedProgram program = startInFolder(folder_, programCommandLine(), {}, console);
+    if (!program.started) CloseHandle(console);
+    ASSERT_TRUE(program.started) << "error " << GetLastError();
 
     // The table is written, and the wait has begun: it still waits a second later.
     bool waiting = false;
     for (int waited = 0; waited < 30'000 && !waiting; waited += 50) {
         Sleep(50);
-        waiting = utf8FromCp1251(bytesOf(outputPath)).find(texts::kSweepFinished.substr(1)) != std::string::npos;
+        waiting =
+            utf8FromCp1251(bytesOf(program.outputPath)).find(texts::kSweepFinished.substr(1)) != std::string::npos;
     }
-    const bool stillWaiting = waiting && WaitForSingleObject(process.hProcess, 1000) == WAIT_TIMEOUT;
+    const bool stillWaiting = waiting && WaitForSingleObject(program.process.hProcess, 1000) == WAIT_TIMEOUT;
     // A key pressed now ends it.
     type(console, L"x");
-    const bool ended = WaitForSingleObject(process.hProcess, 30'000) == WAIT_OBJECT_0;
-    if (!ended) TerminateProcess(process.hProcess, 99);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const bool ended = WaitForSingleObject(program.process.hProcess, 30'000) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(program.process.hProcess, 99);
+    const WindowsRun run = finishProgram(program);
     CloseHandle(console);
 
-    const std::string printed = bytesOf(outputPath);
+    const std::string printed = utf8FromCp1251(run.printed);
     ASSERT_TRUE(waiting) << "the sweep did not finish: " << printed;
     EXPECT_TRUE(stillWaiting) << "the Enter typed ahead ended the wait: " << printed;
     EXPECT_TRUE(ended) << "a key pressed at the wait did not end it";
-    EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(bytesOf(folder_ / "out.txt"), "0,0000\t31,0000\r\n1,0000\t31,0000\r\n2,0000\t31,0000\r\n");
 }
 
@@ -455,7 +441,7 @@ TEST_F(RunEnd, AHiddenOrSystemOutTxtIsNamedAsTheReasonAndKept)
         ASSERT_TRUE(run.started);
         EXPECT_EQ(run.exitCode, 1u);
         const std::string printed = utf8FromCp1251(run.printed);
-        EXPECT_TRUE(printed.ends_with(end + pause_)) << printed;
+        EXPECT_TRANSCRIPT_ENDS_WITH(printed, end + pause_);
         EXPECT_EQ(bytesOf(table), earlierTable);
     }
 }

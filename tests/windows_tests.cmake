@@ -19,7 +19,7 @@ gtest_discover_tests(windows_runtime_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PR
 add_program_test(version_record_test GTest::gtest_main version)
 
 # The wait for a key takes the interpreter from the system folder.
-add_program_test(windows_wait_test GTest::gtest_main)
+add_program_test(windows_wait_test fuelsweep_core GTest::gtest_main)
 
 # out.txt held open by another program, as Excel holds it.
 add_program_test(windows_held_table_test fuelsweep_core GTest::gtest_main)

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "cp1251_text.h"
+#include "transcript_check.h"
 #include "windows_process.h"
 
 namespace {
@@ -49,7 +51,7 @@ TEST_F(ForeignComspec, TheWaitStillRunsTheSystemInterpretersPause)
 
     // The program, refused at once (start not below end), waits for a key.
     const std::string console = run(programCommandLine());
-    EXPECT_TRUE(console.ends_with(pause)) << console;
+    EXPECT_TRANSCRIPT_ENDS_WITH(utf8FromCp1251(console), utf8FromCp1251(pause));
     EXPECT_EQ(console.find(impostor), std::string::npos) << console;
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+// The refuelling data of program_texts.h as the tables that the units take:
+// each is what its in.txt text reads as, which refuel_data_test checks, so
+// that the unit tests and the end-to-end tests of the same data agree.
+
+#include <string>
+#include <utility>
+
+#include "program_texts.h"
+#include "refuel_data.h"
+
+namespace tables {
+
+// texts::kFuelData.
+inline const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, {10, 9.9f}}};
+// texts::kSampleData, examples/in.txt.
+inline const RefuelTable kSample = {
+    {{412.50f, 408.94f}, {389.20f, 385.84f}, {455.75f, 451.82f}, {398.10f, 394.67f}, {420.35f, 416.72f}}};
+// texts::kAllTensData.
+inline const RefuelTable kAllTens = {{{10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}}};
+// texts::kExactMetersData.
+inline const RefuelTable kExactMeters = {{{46334.90f, 46334.90f},
+                                          {92228.65f, 92228.65f},
+                                          {18258.49f, 18258.49f},
+                                          {54365.48f, 54365.48f},
+                                          {96909.26f, 96909.26f}}};
+
+// Each table with its text.
+inline const std::pair<const RefuelTable*, const std::string*> kWithTheirTexts[] = {
+    {&kFuel, &texts::kFuelData},
+    {&kSample, &texts::kSampleData},
+    {&kAllTens, &texts::kAllTensData},
+    {&kExactMeters, &texts::kExactMetersData},
+};
+
+}  // namespace tables
