@@ -71,7 +71,7 @@ void makeRowsAhead(RowsAhead& ahead, SweepPosition& position, const SweepParamet
 
 // What stopped the sweep: the first of these that happened.
 enum class SweepStop {
-    createGaveWay,  // the open of out.txt waited and gave way to a request to end, before the file was touched
+    createGaveWay,  // a request to end came before out.txt was emptied, also into an open that waited
     createFailed,   // out.txt could not be created
     rangeDone,      // the row for the last value of the range is written
     stalled,        // adding the step no longer moved the correction, short of the end
@@ -184,7 +184,8 @@ SweepOutcome runCorrectionSweep(const SweepParameters& parameters, const RefuelT
     if (!createTableFile(out, path)) {
         outcome.error = out.error;
         // An open that waited (a pipe nobody reads, a hung share, a lease)
-        // and gave way to a request to end, before the file was touched.
+        // and gave way to a request to end, or one that a request came
+        // before the file was emptied: an earlier table is as it was.
         endSweep(outcome, tableFileCallInterrupted(out.error) ? SweepStop::createGaveWay : SweepStop::createFailed,
                  false, 0);
         return outcome;

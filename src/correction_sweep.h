@@ -18,7 +18,7 @@ enum class SweepEnd {
     cannotCreate,     // out.txt could not be created
     writeFailed,      // a row could not be written; out.txt ends with the row before
     interrupted,      // Ctrl+C or a request to end came (see platform/interruption.h); out.txt ends with a whole row
-    openInterrupted,  // a request broke into the open of out.txt: neither created nor emptied
+    openInterrupted,  // a request broke into the open of out.txt, or came before it was emptied: not emptied
 };
 
 struct SweepOutcome {

@@ -148,16 +148,19 @@ TEST_F(Sweep, StuckAtTheEndValueItselfHasReachedTheEnd)
     EXPECT_EQ(outcome.lastCorrection, 16384.0f);
 }
 
-TEST_F(Sweep, AnInterruptionRequestEndsItBeforeTheNextRow)
+TEST_F(Sweep, AnInterruptionRequestBeforeOutTxtIsEmptiedKeepsTheEarlierTable)
 {
-    // Noted before the first row: out.txt is created and stays empty.
+    // Noted before the sweep: the open is told as one that gave way, and an
+    // earlier table is left as it was.
+    const std::string earlier = "-1,0000\t0,5970\n";
     for (const Interruption request : {Interruption::byOperator, Interruption::byClosing}) {
+        std::ofstream(outPath(), std::ios::binary) << "-1,0000\t0,5970" << kTableLineEnd;
         requestInterruption(request);
         const SweepOutcome outcome = sweep(0, 2, 1.0f, kAllTens);
         EXPECT_EQ(takeInterruptionRequest(), request);
-        EXPECT_EQ(outcome.end, SweepEnd::interrupted);
+        EXPECT_EQ(outcome.end, SweepEnd::openInterrupted);
         EXPECT_EQ(outcome.rowsWritten, 0);
-        EXPECT_EQ(table(), "");
+        EXPECT_EQ(table(), earlier);
     }
     // Without a request the same sweep writes its three rows.
     EXPECT_EQ(sweep(0, 2, 1.0f, kAllTens).end, SweepEnd::reachedEnd);

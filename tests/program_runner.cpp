@@ -225,8 +225,9 @@ bool becomeUnprivileged()
 
 // What the child does between fork and exec: only async-signal-safe calls.
 [[noreturn]] void becomeProgram(const char* folder, int input, InputKind inputKind, int output, int errors,
-                                int startReport, const std::optional<rlim_t>& fileSizeLimit, bool withoutRoot,
-                                char* const argv[], char* const envp[])
+                                int startReport, const std::optional<rlim_t>& fileSizeLimit,
+                                const std::optional<rlim_t>& pendingSignalsLimit, const sigset_t& blocked,
+                                bool withoutRoot, char* const argv[], char* const envp[])
 {
     auto fail = [startReport](int step) {
         const int report[2] = {step, errno};
@@ -235,9 +236,6 @@ bool becomeUnprivileged()
         ::_exit(127);
     };
 
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
     // At its default, as a shell leaves it: past a file size limit the
@@ -255,7 +253,13 @@ bool becomeUnprivileged()
         const rlimit limit{*fileSizeLimit, *fileSizeLimit};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail(3);
     }
+    if (pendingSignalsLimit) {
+        const rlimit limit{*pendingSignalsLimit, *pendingSignalsLimit};
+        if (::setrlimit(RLIMIT_SIGPENDING, &limit) != 0) fail(3);
+    }
     if (withoutRoot && ::geteuid() == 0 && !becomeUnprivileged()) fail(5);
+    // Last, so that nothing blocked reaches the steps before.
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     ::execve(argv[0], argv, envp);
     fail(4);
     ::_exit(127);
@@ -319,13 +323,19 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
         ::lseek(answersFile.get(), 0, SEEK_SET);
     }
     const int childInput = options.inputKind == InputKind::pipe ? input.read.get() : answersFile.get();
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signalNumber : options.blockedSignals) sigaddset(&blocked, signalNumber);
 
     const pid_t child = ::fork();
     if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
     if (child == 0) {
         becomeProgram(folder.path().c_str(), childInput, options.inputKind, output.write.get(), errors.write.get(),
-                      startReport.write.get(), options.fileSizeLimit, options.withoutRoot, argv.data(), envp.data());
+                      startReport.write.get(), options.fileSizeLimit, options.pendingSignalsLimit, blocked,
+                      options.withoutRoot, argv.data(), envp.data());
     }
+    std::jthread watcher;
+    if (options.whileRunning) watcher = std::jthread(options.whileRunning, child);
 
     input.read.reset();
     answersFile.reset();
@@ -435,6 +445,7 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    if (watcher.joinable()) watcher.join();
     if (WIFEXITED(status)) {
         result.exited = true;
         result.exitStatus = WEXITSTATUS(status);

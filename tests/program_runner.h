@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -99,11 +100,21 @@ struct RunOptions {
     std::vector<std::pair<std::string, std::string>> environment = {{"LC_ALL", "C.UTF-8"}};
     // RLIMIT_FSIZE for the program: files it writes cannot grow beyond this.
     std::optional<rlim_t> fileSizeLimit;
+    // RLIMIT_SIGPENDING for the program (ulimit -i): 0 leaves no room for a
+    // queued signal, so that no timer can be made.
+    std::optional<rlim_t> pendingSignalsLimit;
+    // Signals blocked when the program starts, as a parent's signal mask
+    // leaves them; none otherwise.
+    std::vector<int> blockedSignals;
     // A signal sent to the program once it has run this long, as Ctrl+C
     // (SIGINT), a closed terminal (SIGHUP) or a shutdown (SIGTERM) sends it;
     // 0 sends none.
     int signal = 0;
     std::chrono::milliseconds signalAfter{0};
+    // Called on a thread of its own once the program is started, with its
+    // process id: to act at a moment that /proc shows, such as a call the
+    // program is blocked in. The run's result waits for it to return.
+    std::function<void(pid_t)> whileRunning;
     std::chrono::milliseconds timeout{10'000};
     // Standard output read up to this many bytes, then closed, as a pipe to
     // `head -c` closes; nothing: read to its end.

@@ -7,16 +7,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "named_case.h"
 #include "program_runner.h"
@@ -254,9 +260,20 @@ RunOptions withSignalAt(const std::string& moment, const std::string& signals)
     return options;
 }
 
+// out.txt of an earlier run, which a run replaces once it empties out.txt.
+const std::string kEarlierTable = "-1,0000\t0,5970\n";
+
+// What out.txt holds after a request.
+enum class TableAfter {
+    earlierOne,   // not emptied: the earlier table, and the open told as one that gave way
+    rowsWritten,  // the rows written before the request
+    wholeTable,   // the request came after the last row: the run ends as a finished one
+};
+
 struct MomentCase {
     const char* moment;  // as FUELSWEEP_SIGNAL_AT names it
-    long rowsKept;       // rows in out.txt afterwards; -1: the whole table
+    TableAfter table;
+    long rows = 0;  // rowsWritten: how many
 };
 
 struct RequestCase {
@@ -269,12 +286,11 @@ TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRigh
 {
     SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     const MomentCase moments[] = {
-        {"create", 0},
-        {"row:1", 1},
-        // After the last row's write, or during the close, the table is
-        // whole: the run ends as a finished one.
-        {"row:3", -1},
-        {"close", -1},
+        {"create", TableAfter::earlierOne},
+        {"row:1", TableAfter::rowsWritten, 1},
+        // After the last row's write, or during the close.
+        {"row:3", TableAfter::wholeTable},
+        {"close", TableAfter::wholeTable},
     };
     const RequestCase requests[] = {
         {"SIGINT", std::to_string(SIGINT), true},
@@ -287,22 +303,31 @@ TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRigh
             SCOPED_TRACE(std::string(request.name) + " at " + moment.moment);
             WorkFolder folder;
             folder.writeFile("in.txt", kFuelData);
+            folder.writeFile("out.txt", kEarlierTable);
 
             const RunResult result = e2e::runProgram(folder, withSignalAt(moment.moment, request.signals));
 
             const std::string wait = request.waits ? kPause : "";
             const std::optional<std::string> table = folder.readTable();
-            if (moment.rowsKept < 0) {
+            switch (moment.table) {
+            case TableAfter::earlierOne:
+                expectEnded(result, 1);
+                EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kInterruptedWhileOpening + wait);
+                EXPECT_EQ(table, kEarlierTable);
+                break;
+            case TableAfter::rowsWritten:
+                expectEnded(result, 1);
+                EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + interruptedWith(moment.rows) + wait);
+                ASSERT_TRUE(table.has_value());
+                EXPECT_EQ(countRows(*table), static_cast<std::size_t>(moment.rows));
+                EXPECT_TRUE(kFuelRowsZeroToTwo.starts_with(*table)) << *table;
+                break;
+            case TableAfter::wholeTable:
                 expectEnded(result, 0);
                 EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + wait);
                 EXPECT_EQ(table, kFuelRowsZeroToTwo);
-                continue;
+                break;
             }
-            expectEnded(result, 1);
-            EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + interruptedWith(moment.rowsKept) + wait);
-            ASSERT_TRUE(table.has_value());
-            EXPECT_EQ(countRows(*table), static_cast<std::size_t>(moment.rowsKept));
-            EXPECT_TRUE(kFuelRowsZeroToTwo.starts_with(*table)) << *table;
         }
     }
 }
@@ -365,7 +390,9 @@ TEST(InterruptedOnLinux, AnOutTxtThatBlocksGivesWayToCtrlC)
 
 // A request that came just before a call on out.txt that then blocks: its
 // handler has already run when the call begins. The call gives way all the
-// same, within a second.
+// same, within a second: the program nudges itself with a signal of its own,
+// also when it was started with that signal blocked, and where no timer can
+// be had for it (no room for a queued signal).
 TEST(InterruptedOnLinux, ARequestJustBeforeABlockingCallIsNotLost)
 {
     SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
@@ -383,32 +410,187 @@ TEST(InterruptedOnLinux, ARequestJustBeforeABlockingCallIsNotLost)
         {"SIGINT", std::to_string(SIGINT), true},
         {"SIGTERM", std::to_string(SIGTERM), false},
     };
+    struct StartCase {
+        const char* name;
+        std::vector<int> blockedSignals;
+        std::optional<rlim_t> pendingSignalsLimit;
+    };
+    std::vector<int> alarmAndRealTime{SIGALRM};
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
+        alarmAndRealTime.push_back(signalNumber);
+    const StartCase starts[] = {
+        {"started as usual", {}, std::nullopt},
+        {"started with SIGALRM and the real-time signals blocked", alarmAndRealTime, std::nullopt},
+        {"started with no room for a queued signal", {}, 0},
+        {"started with both", alarmAndRealTime, 0},
+    };
+    for (const StartCase& start : starts) {
+        for (const BlockedCase& c : cases) {
+            for (const RequestCase& request : requests) {
+                SCOPED_TRACE(std::string(request.name) + " right before the " + c.name + ", " + start.name);
+                WorkFolder folder;
+                folder.writeFile("in.txt", kFuelData);
+                ASSERT_EQ(::mkfifo(folder.pathOf("out.txt").c_str(), 0644), 0);
+                // Read and write ends held here, the pipe's buffer filled.
+                int pipe = -1;
+                if (c.fillThePipe) {
+                    pipe = ::open(folder.pathOf("out.txt").c_str(), O_RDWR | O_NONBLOCK);
+                    ASSERT_GE(pipe, 0);
+                    const std::string filler(4096, 'x');
+                    while (::write(pipe, filler.data(), filler.size()) > 0) {
+                    }
+                }
+                RunOptions options = withSignalAt(c.moment, request.signals);
+                options.blockedSignals = start.blockedSignals;
+                options.pendingSignalsLimit = start.pendingSignalsLimit;
+                options.timeout = std::chrono::seconds(5);
+
+                const auto started = std::chrono::steady_clock::now();
+                const RunResult result = e2e::runProgram(folder, options);
+                const auto took = std::chrono::steady_clock::now() - started;
+                if (pipe >= 0) ::close(pipe);
+
+                expectEnded(result, 1);
+                EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + c.told + (request.waits ? kPause : ""));
+                EXPECT_LT(took, std::chrono::seconds(1));
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// What /proc shows of a running program, for the tests that act while one of
+// its calls blocks.
+
+std::string procFile(pid_t program, const char* name)
+{
+    std::ifstream file("/proc/" + std::to_string(program) + "/" + name);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Whether the program has ended: a zombie, or gone.
+bool programEnded(pid_t program)
+{
+    const std::string stat = procFile(program, "stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.compare(nameEnd, 3, ") Z") == 0;
+}
+
+// The number of the system call the program is blocked in; nothing while it
+// runs.
+std::optional<long> blockedIn(pid_t program)
+{
+    const std::string call = procFile(program, "syscall");
+    if (call.empty() || call.starts_with("running")) return std::nullopt;
+    return std::strtol(call.c_str(), nullptr, 10);
+}
+
+// Whether a signal sent to the program is still waiting to be taken.
+bool signalPending(pid_t program, int signalNumber)
+{
+    std::istringstream status(procFile(program, "status"));
+    for (std::string line; std::getline(status, line);) {
+        if (!line.starts_with("SigPnd:") && !line.starts_with("ShdPnd:")) continue;
+        const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+        if (((pending >> (signalNumber - 1)) & 1) != 0) return true;
+    }
+    return false;
+}
+
+// Waits until the program is blocked in the call, and has taken `taken` if
+// it is a signal; false when it ended first, or after 10 s.
+bool waitUntilBlockedIn(pid_t program, long call, int taken = 0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline && !programEnded(program)) {
+        if (blockedIn(program) == call && (taken == 0 || !signalPending(program, taken))) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A signal from outside while out.txt's open or write blocks is no request to
+// end. SIGALRM (`kill -ALRM`, `timeout -s ALRM`) takes its usual course and
+// ends the program. The program's own nudge signal, sent while no request is
+// noted, breaks into nothing: the call is made again, and once out.txt is
+// read the run ends with the whole table.
+TEST(InterruptedOnLinux, AnOutsideSignalDuringABlockedCallIsNoRequest)
+{
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
+    struct BlockedCase {
+        const char* name;
+        long call;
+        bool fillThePipe;  // the test's read end open, the pipe full: the open succeeds, the first write blocks
+    };
+    const BlockedCase cases[] = {
+        {"open of a pipe nobody reads", SYS_openat, false},
+        {"first row into a full pipe", SYS_write, true},
+    };
+    struct OutsideCase {
+        const char* name;
+        int signal;
+        bool endsTheProgram;
+    };
+    const OutsideCase outside[] = {
+        {"SIGALRM", SIGALRM, true},
+        {"the program's own nudge, the first real-time signal", SIGRTMIN, false},
+    };
     for (const BlockedCase& c : cases) {
-        for (const RequestCase& request : requests) {
-            SCOPED_TRACE(std::string(request.name) + " right before the " + c.name);
+        for (const OutsideCase& signal : outside) {
+            SCOPED_TRACE(std::string(signal.name) + " during the " + c.name);
             WorkFolder folder;
             folder.writeFile("in.txt", kFuelData);
-            ASSERT_EQ(::mkfifo(folder.pathOf("out.txt").c_str(), 0644), 0);
-            // Read and write ends held here, the pipe's buffer filled.
-            int pipe = -1;
+            const std::string pipePath = folder.pathOf("out.txt");
+            ASSERT_EQ(::mkfifo(pipePath.c_str(), 0644), 0);
+            // Filled through a write end of the test's that it then closes:
+            // the program's close ends what the test reads.
+            int reader = -1;
+            std::string filler;
             if (c.fillThePipe) {
-                pipe = ::open(folder.pathOf("out.txt").c_str(), O_RDWR | O_NONBLOCK);
-                ASSERT_GE(pipe, 0);
-                const std::string filler(4096, 'x');
-                while (::write(pipe, filler.data(), filler.size()) > 0) {
+                reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+                const int writer = ::open(pipePath.c_str(), O_WRONLY | O_NONBLOCK);
+                ASSERT_GE(reader, 0);
+                ASSERT_GE(writer, 0);
+                const std::string block(4096, 'x');
+                for (ssize_t wrote = 0; (wrote = ::write(writer, block.data(), block.size())) > 0;) {
+                    filler.append(block, 0, static_cast<std::size_t>(wrote));
                 }
+                ::close(writer);
             }
-            RunOptions options = withSignalAt(c.moment, request.signals);
-            options.timeout = std::chrono::seconds(5);
+            std::string readBack;
+            RunOptions options;
+            options.input = "0\n2\n1\n";
+            options.timeout = std::chrono::seconds(10);
+            options.whileRunning = [&](pid_t program) {
+                if (!waitUntilBlockedIn(program, c.call)) return;
+                ::kill(program, signal.signal);
+                if (signal.endsTheProgram || !waitUntilBlockedIn(program, c.call, signal.signal)) return;
+                // Taken, and the call made again: now out.txt is read, to its
+                // end. (Opened without waiting for a writer, which the program
+                // already is, so that a program gone meanwhile leaves nothing
+                // to wait for.)
+                if (reader < 0) reader = ::open(pipePath.c_str(), O_RDONLY | O_NONBLOCK);
+                ::fcntl(reader, F_SETFL, 0);
+                char bytes[4096];
+                for (ssize_t got = 0; (got = ::read(reader, bytes, sizeof bytes)) > 0;) {
+                    readBack.append(bytes, static_cast<std::size_t>(got));
+                }
+            };
 
-            const auto started = std::chrono::steady_clock::now();
             const RunResult result = e2e::runProgram(folder, options);
-            const auto took = std::chrono::steady_clock::now() - started;
-            if (pipe >= 0) ::close(pipe);
+            if (reader >= 0) ::close(reader);
 
-            expectEnded(result, 1);
-            EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + c.told + (request.waits ? kPause : ""));
-            EXPECT_LT(took, std::chrono::seconds(1));
+            EXPECT_FALSE(result.timedOut);
+            if (signal.endsTheProgram) {
+                EXPECT_TRUE(!result.exited && result.signal == signal.signal) << e2e::describe(result);
+                EXPECT_TRANSCRIPT(result.console, kUpToTheSweep);
+                continue;
+            }
+            expectEnded(result, 0);
+            EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + kPause);
+            EXPECT_EQ(readBack, filler + kFuelRowsZeroToTwo);
         }
     }
 }
@@ -421,8 +603,7 @@ TEST(InterruptedOnLinux, AnOpenThatGaveWayLeavesTheEarlierTable)
     SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
     WorkFolder folder;
     folder.writeFile("in.txt", kFuelData);
-    const std::string earlier = "-1,0000\t0,5970\n";
-    folder.writeFile("out.txt", earlier);
+    folder.writeFile("out.txt", kEarlierTable);
     // The lease's holder is told of the program's open by SIGIO, which would
     // end the test; it does not give the lease up, as a server that hangs.
     struct sigaction tellHolder {};
@@ -448,7 +629,7 @@ TEST(InterruptedOnLinux, AnOpenThatGaveWayLeavesTheEarlierTable)
 
     expectEnded(result, 1);
     EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kInterruptedWhileOpening + kPause);
-    EXPECT_EQ(folder.readFile("out.txt"), earlier);
+    EXPECT_EQ(folder.readFile("out.txt"), kEarlierTable);
     EXPECT_LT(took, std::chrono::seconds(1));
 }
 

@@ -1,10 +1,13 @@
 // A library preloaded into the program (LD_PRELOAD) that raises signals at an
-// exact moment of out.txt's life, where a signal sent from outside could only
-// land by chance:
+// exact moment of out.txt's life, or of the terminal's, where a signal sent
+// from outside could only land by chance:
 //
 //   FUELSWEEP_SIGNAL_AT  "create" (right before out.txt is opened), "row:N"
 //                        (right before the Nth write to it, 1 for the first
-//                        row) or "close" (right before it is closed)
+//                        row), "close" (right before it is closed) or
+//                        "restored" (right after the terminal's settings are
+//                        first set to line mode, ICANON: the end of the wait
+//                        for a key)
 //   FUELSWEEP_SIGNALS    the signal numbers to raise then, one after another,
 //                        separated by commas: "2" or "2,2"
 //   FUELSWEEP_FAIL_CLOSE an error number: out.txt's close fails with it (the
@@ -17,6 +20,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -121,6 +125,19 @@ int close(int descriptor)
     if (const char* failure = std::getenv("FUELSWEEP_FAIL_CLOSE")) {
         errno = std::atoi(failure);
         return -1;
+    }
+    return result;
+}
+
+int tcsetattr(int descriptor, int when, const termios* settings)
+{
+    using SetAttributes = int (*)(int, int, const termios*);
+    static const SetAttributes tcsetattr = real<SetAttributes>("tcsetattr");
+    static bool restored = false;
+    const int result = tcsetattr(descriptor, when, settings);
+    if (!restored && (settings->c_lflag & ICANON) != 0) {
+        restored = true;
+        raiseIfNow("restored");
     }
     return result;
 }

@@ -32,23 +32,32 @@ using namespace texts;
 
 // The program on the slave side of a new pseudo-terminal, as its controlling
 // terminal; the test types on the master side. `ignored` signals are ignored
-// when the program starts, as a script's trap '' INT or nohup leave them.
+// when the program starts, as a script's trap '' INT or nohup leave them, and
+// `blocked` ones blocked, as a parent's signal mask leaves them; `environment`
+// ("NAME=value") comes on top of LC_ALL.
 class TerminalRun {
 public:
-    explicit TerminalRun(const e2e::WorkFolder& folder, const std::vector<int>& ignored = {})
+    explicit TerminalRun(const e2e::WorkFolder& folder, const std::vector<int>& ignored = {},
+                         const std::vector<int>& blocked = {}, std::vector<std::string> environment = {})
     {
         std::vector<std::string> command = e2e::programCommand();
-        std::string locale = "LC_ALL=C.UTF-8";
         std::vector<char*> argv;
         for (std::string& word : command) argv.push_back(word.data());
         argv.push_back(nullptr);
-        char* envp[] = {locale.data(), nullptr};
+        environment.emplace_back("LC_ALL=C.UTF-8");
+        std::vector<char*> envp;
+        for (std::string& variable : environment) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        sigset_t mask;
+        sigemptyset(&mask);
+        for (const int signalNumber : blocked) sigaddset(&mask, signalNumber);
         const std::string& workingFolder = folder.path();
 
         child_ = forkpty(&master_, nullptr, nullptr, nullptr);
         if (child_ == 0) {
             for (const int signalNumber : ignored) signal(signalNumber, SIG_IGN);
-            if (chdir(workingFolder.c_str()) == 0) execve(argv[0], argv.data(), envp);
+            sigprocmask(SIG_SETMASK, &mask, nullptr);
+            if (chdir(workingFolder.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         if (child_ < 0) {
@@ -138,6 +147,20 @@ public:
         int status = 0;
         if (waitpid(child_, &status, WNOHANG) == child_) status_ = status;
         return !status_;
+    }
+
+    // Whether the program has been stopped (SIGSTOP) within `timeout`.
+    bool stoppedWithin(milliseconds timeout)
+    {
+        const auto deadline = Clock::now() + timeout;
+        while (running() && Clock::now() < deadline) {
+            int status = 0;
+            const pid_t changed = waitpid(child_, &status, WNOHANG | WUNTRACED);
+            if (changed == child_ && WIFSTOPPED(status)) return true;
+            if (changed == child_) status_ = status;
+            readFor(milliseconds(5));
+        }
+        return false;
     }
 
     // The wait status once the program has ended, or nothing after `timeout`.
@@ -332,6 +355,30 @@ TEST_F(TerminalWait, SignalsIgnoredAtTheStartStayIgnoredAtTheWait)
     EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
 }
 
+// Signals the program was started with blocked (a parent's signal mask)
+// stay blocked through every stage: Ctrl+C, a termination request and a
+// hang-up sent while the answers are awaited wait unseen, and the run goes on
+// as if none came.
+TEST_F(TerminalWait, SignalsBlockedAtTheStartStayBlockedThroughTheRun)
+{
+    folder.writeFile("out.txt", "-1,0000\t0,5970\n");
+    TerminalRun terminal(folder, {}, {SIGINT, SIGTERM, SIGHUP});
+    ASSERT_TRUE(terminal.started());
+    const termios before = terminal.settings();
+
+    ASSERT_TRUE(terminal.readUntil(kAskStart, milliseconds(10'000))) << terminal.shown();
+    terminal.type("\x03");
+    terminal.sendSignal(SIGTERM);
+    terminal.sendSignal(SIGHUP);
+    answerAndWaitForAKey(terminal);
+
+    terminal.type("x");
+    expectEndWithin5Seconds(terminal, exitCode(0), "one key did not end the wait");
+    EXPECT_NE(terminal.shown().find("подсчёт завершила без видимых проблем"), std::string::npos) << terminal.shown();
+    expectSameSettings(before, terminal.settings());
+    EXPECT_EQ(folder.readFile("out.txt"), kFuelRowsZeroToTwo);
+}
+
 TEST_F(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
 {
     TerminalRun terminal(folder);
@@ -355,6 +402,45 @@ TEST_F(TerminalWait, AfterCtrlZAndFgOneKeyStillEndsIt)
     terminal.type("x");
     expectEndWithin5Seconds(terminal, exitCode(0), "one key did not end the wait after fg");
     expectSameSettings(before, terminal.settings());
+}
+
+// A continue alone, or a stop and continue (Ctrl+Z, the shell's settings,
+// fg), right after the wait has set the terminal back, made exact by a
+// preloaded library (signal_at_moment.cpp): nothing takes single keys again,
+// and the terminal is left as it was found.
+TEST_F(TerminalWait, AStopOrContinueRightAfterTheRestoreLeavesTheSettingsAsFound)
+{
+    SKIP_UNLESS_PROGRAM_RUNS(nativeRun);
+    struct StopCase {
+        const char* name;
+        int raised;
+    };
+    const StopCase cases[] = {
+        {"a continue (SIGCONT)", SIGCONT},
+        {"a stop (SIGSTOP), the shell's settings and fg", SIGSTOP},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::WorkFolder caseFolder;
+        caseFolder.writeFile("in.txt", kFuelData);
+        TerminalRun terminal(
+            caseFolder, {}, {},
+            {std::string("LD_PRELOAD=") + FUELSWEEP_SIGNAL_LIBRARY, "FUELSWEEP_SIGNAL_AT=restored",
+             "FUELSWEEP_SIGNALS=" + std::to_string(c.raised), "ASAN_OPTIONS=verify_asan_link_order=0"});
+        ASSERT_TRUE(terminal.started());
+        const termios before = terminal.settings();
+
+        answerAndWaitForAKey(terminal);
+        terminal.type("x");
+        if (c.raised == SIGSTOP) {
+            ASSERT_TRUE(terminal.stoppedWithin(milliseconds(5000))) << terminal.shown();
+            terminal.setSettings(before);
+            terminal.sendSignal(SIGCONT);
+        }
+
+        expectEndWithin5Seconds(terminal, exitCode(0), "the program did not end after the key");
+        expectSameSettings(before, terminal.settings());
+    }
 }
 
 // ---------------------------------------------------------------------------

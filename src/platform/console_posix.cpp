@@ -164,8 +164,7 @@ bool waitForKeyOnTerminal()
     // A key that sends several bytes (arrows, function keys) is one press.
     tcflush(STDIN_FILENO, TCIFLUSH);
 
-    restoreTerminal();
-    endTerminalWaitGuard();
+    endTerminalWaitGuard();  // restores the settings
     return true;
 }
 

@@ -11,16 +11,20 @@
 //   sweep         from the creation of out.txt until it is closed: requests
 //                 are only noted, and the sweep ends after the row it is
 //                 writing, so out.txt keeps whole rows and the operator is
-//                 told how many. A call on out.txt that blocks (a hung
-//                 network share, a pipe that nobody reads) gives way to a
-//                 request within a fraction of a second, also one that came
-//                 just before the call began;
+//                 told how many. A request noted before out.txt is emptied
+//                 leaves an earlier one as it was. A call on out.txt that
+//                 blocks (a hung network share, a pipe that nobody reads)
+//                 gives way to a request within a fraction of a second, also
+//                 one that came just before the call began, and to nothing
+//                 else: a call that another signal broke into is made again;
 //   telling       out.txt is closed and the outcome is being told: requests
 //                 are noted. The console's texts go out whole; only after a
 //                 closing request (nobody reads) does a console that takes
 //                 nothing for about a second lose the rest of them.
 //
-// main.cpp moves the run from one stage to the next.
+// main.cpp moves the run from one stage to the next. A signal that the
+// program was started to ignore or to block (nohup, trap '' INT, a parent's
+// signal mask) stays so through every stage.
 
 enum class InterruptionStage {
     usualCourse,
@@ -60,8 +64,6 @@ inline Interruption takeInterruptionRequest() { return interruptionRequest.excha
 void letFailedWritesFail();
 
 // Moves the run into the sweep stage, and from there into the telling stage.
-// A request that the program was started to ignore (nohup, trap '' INT, a
-// background job) stays ignored.
 void enterInterruptionStage(InterruptionStage next);
 
 // Ends the telling stage: requests take their usual course again. Returns the
@@ -94,4 +96,7 @@ inline bool consoleWriteToBeGivenUp(long long blockedSince, long long now)
 // Both must be safe in a signal handler. A signal the program was started to
 // ignore stays ignored. (The Windows wait needs none of this.)
 void guardTerminalWait(void (*restore)(), void (*resume)());
+// Ends the wait: calls `restore` once no continue can call `resume` any more,
+// so that the terminal is left as it was found whatever stops and continues
+// come, and then lets the ending signals take their usual course again.
 void endTerminalWaitGuard();

@@ -3,19 +3,31 @@
 // interruption.h.
 //
 // No handler is installed with SA_RESTART: a signal makes a blocked call fail
-// with EINTR, and each caller decides. A call on out.txt gives way (the sweep
-// ends there); a console write is made again with the bytes left.
+// with EINTR. Once a request is noted, a call on out.txt gives way to it (the
+// sweep ends there); an EINTR without one asked for nothing, and the call is
+// made again (see table_file.cpp), as a console write always is.
 //
 // A request that came just before a blocking call would be lost: its handler
 // has run, and the call then blocks for good. So while a request is pending in
-// the sweep stage (and a closing one in the telling stage) a timer raises
-// SIGALRM every kNudgeEvery milliseconds, whose handler does nothing: a
-// blocked call fails with EINTR within that time.
+// the sweep stage (and a closing one in the telling stage) the program nudges
+// itself every kNudgeEvery milliseconds with a signal of its own, whose
+// handler does nothing: a blocked call fails with EINTR within that time. The
+// nudge is the first real-time signal, which no other program sends by
+// custom; its handler is set, and it is taken on the main thread, only for
+// the stages. Every other signal keeps what the program was started with:
+// SIGALRM its usual action, a blocked request signal stays blocked.
+//
+// The nudge comes from a timer. Where none can be had (a timer needs room for
+// a queued signal, which `ulimit -i 0` denies), it comes from a thread of the
+// program's own that sends it with kill(), which needs no such room.
 
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <iterator>
 
 #include "platform/interruption.h"
@@ -25,14 +37,28 @@ namespace {
 constexpr int kRequestSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr long kNudgeEvery = 100;  // milliseconds
 
+// SIGRTMIN is a call in the C library, not a constant: the real-time signals
+// below it are the library's own.
+int nudgeSignal() { return SIGRTMIN; }
+
+// The main thread's signal mask as the program was started with it, and the
+// actions that the stages replace.
+sigset_t maskAsFound;
 struct sigaction previousActions[std::size(kRequestSignals)];
 bool caught[std::size(kRequestSignals)] = {};
+struct sigaction nudgeActionAsFound {};
 
 // Read by the handlers, which run on the main thread between any two steps.
 std::atomic<InterruptionStage> stage{InterruptionStage::usualCourse};
 
+// The nudge's source for the stages: the timer, or else the thread.
 timer_t nudgeTimer{};
 bool nudgeTimerMade = false;
+pthread_t nudgeThread{};
+bool nudgeThreadStarted = false;
+std::atomic<bool> threadNudges{false};
+std::atomic<bool> nudgeThreadToEnd{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Whether the pending request is to break into blocked calls now.
 bool nudgeWanted(Interruption request, InterruptionStage now)
@@ -41,10 +67,13 @@ bool nudgeWanted(Interruption request, InterruptionStage now)
     return now == InterruptionStage::sweep || (now == InterruptionStage::telling && request == Interruption::byClosing);
 }
 
-// timer_settime is safe in a signal handler.
+// Safe in a signal handler: timer_settime is, and so is a lock-free store.
 void setNudging(bool on)
 {
-    if (!nudgeTimerMade) return;
+    if (!nudgeTimerMade) {
+        threadNudges.store(on);
+        return;
+    }
     itimerspec every{};
     if (on) {
         every.it_interval.tv_nsec = kNudgeEvery * 1'000'000;
@@ -55,8 +84,10 @@ void setNudging(bool on)
 
 extern "C" void noteInterruption(int signalNumber)
 {
+    const int interruptedCallError = errno;
     requestInterruption(signalNumber == SIGINT ? Interruption::byOperator : Interruption::byClosing);
-    setNudging(nudgeWanted(interruptionRequested(), stage.load()));
+    if (nudgeWanted(interruptionRequested(), stage.load())) setNudging(true);
+    errno = interruptedCallError;
 }
 
 // Its only work is the EINTR of the call it interrupts.
@@ -72,30 +103,59 @@ void install(int signalNumber, void (*handler)(int))
     sigaction(signalNumber, &action, nullptr);
 }
 
-void makeNudgeTimer()
+extern "C" void* nudgeFromThread(void*)
 {
-    if (nudgeTimerMade) return;
-    install(SIGALRM, nudge);  // kept for good: a late SIGALRM must not end the program
+    const timespec every{0, kNudgeEvery * 1'000'000};
+    while (!nudgeThreadToEnd.load()) {
+        // To the process, which is the main thread: this one takes no signal.
+        // (Sent to a thread, a real-time signal would need room in the queue.)
+        if (threadNudges.load()) kill(getpid(), nudgeSignal());
+        nanosleep(&every, nullptr);
+    }
+    return nullptr;
+}
+
+void startNudging()
+{
     sigevent toSignal{};
     toSignal.sigev_notify = SIGEV_SIGNAL;
-    toSignal.sigev_signo = SIGALRM;
+    toSignal.sigev_signo = nudgeSignal();
     nudgeTimerMade = timer_create(CLOCK_MONOTONIC, &toSignal, &nudgeTimer) == 0;
+    if (nudgeTimerMade) return;
+    threadNudges.store(false);
+    nudgeThreadToEnd.store(false);
+    // The thread starts with every signal blocked, and keeps them so.
+    sigset_t all;
+    sigset_t mask;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &mask);
+    nudgeThreadStarted = pthread_create(&nudgeThread, nullptr, nudgeFromThread, nullptr) == 0;
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
 }
 
-sigset_t requestSignals()
+// No nudge is sent once this returns.
+void stopNudging()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signalNumber : kRequestSignals) sigaddset(&signals, signalNumber);
-    return signals;
+    if (nudgeTimerMade) timer_delete(nudgeTimer);
+    nudgeTimerMade = false;
+    if (nudgeThreadStarted) {
+        nudgeThreadToEnd.store(true);
+        pthread_join(nudgeThread, nullptr);
+    }
+    nudgeThreadStarted = false;
 }
 
-// Stage changes with the request signals held back, so that no handler sees
-// half of one.
-void holdRequestSignals(bool hold)
+// Stage changes with the request signals and the nudge held back, so that no
+// handler sees half of one. Returns the mask before.
+sigset_t holdSignals()
 {
-    const sigset_t signals = requestSignals();
-    sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &signals, nullptr);
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signalNumber : kRequestSignals) sigaddset(&held, signalNumber);
+    sigaddset(&held, nudgeSignal());
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &held, &before);
+    return before;
 }
 
 }  // namespace
@@ -112,35 +172,47 @@ void letFailedWritesFail()
 
 void enterInterruptionStage(InterruptionStage next)
 {
-    holdRequestSignals(true);
+    sigset_t mask = holdSignals();
     if (next == InterruptionStage::sweep) {
-        makeNudgeTimer();
+        maskAsFound = mask;
         for (std::size_t i = 0; i < std::size(kRequestSignals); ++i) {
             // Started with the signal ignored (nohup, trap '' INT, a
-            // background job): left so.
+            // background job) or blocked (a parent's mask): left so.
             caught[i] = sigaction(kRequestSignals[i], nullptr, &previousActions[i]) == 0 &&
-                        previousActions[i].sa_handler != SIG_IGN;
+                        previousActions[i].sa_handler != SIG_IGN && sigismember(&maskAsFound, kRequestSignals[i]) == 0;
             if (caught[i]) install(kRequestSignals[i], noteInterruption);
         }
+        sigaction(nudgeSignal(), nullptr, &nudgeActionAsFound);
+        install(nudgeSignal(), nudge);
+        startNudging();
+        // The program's own signal, whatever mask it was started with.
+        sigdelset(&mask, nudgeSignal());
     }
     stage.store(next);
     setNudging(nudgeWanted(interruptionRequested(), next));
-    holdRequestSignals(false);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
 }
 
 Interruption leaveInterruptionStagesOrExit(int)
 {
-    holdRequestSignals(true);
+    holdSignals();
     stage.store(InterruptionStage::usualCourse);
     setNudging(false);
+    stopNudging();
     for (std::size_t i = 0; i < std::size(kRequestSignals); ++i) {
         if (caught[i]) sigaction(kRequestSignals[i], &previousActions[i], nullptr);
         caught[i] = false;
     }
+    // A nudge still pending goes (an ignored signal is discarded) before the
+    // action the program found comes back: it could end the program.
+    struct sigaction discard {};
+    discard.sa_handler = SIG_IGN;
+    sigaction(nudgeSignal(), &discard, nullptr);
+    sigaction(nudgeSignal(), &nudgeActionAsFound, nullptr);
     // Noted requests have been acted on: the run ends as the outcome and the
     // request say, not by the signal.
     const Interruption request = takeInterruptionRequest();
-    holdRequestSignals(false);
+    pthread_sigmask(SIG_SETMASK, &maskAsFound, nullptr);
     return request;
 }
 
@@ -189,9 +261,13 @@ void guardTerminalWait(void (*restore)(), void (*resume)())
 
 void endTerminalWaitGuard()
 {
+    // The continue's handler goes first: a stop and continue (Ctrl+Z, fg)
+    // from here on cannot take single keys again after the settings are back.
+    // Until they are, a signal that ends the program still restores them.
+    sigaction(SIGCONT, &beforeTheWaitContinued, nullptr);
+    restoreTerminal();
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
         if (guarded[i]) sigaction(kEndingSignals[i], &beforeTheWait[i], nullptr);
         guarded[i] = false;
     }
-    sigaction(SIGCONT, &beforeTheWaitContinued, nullptr);
 }

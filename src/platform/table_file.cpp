@@ -30,6 +30,13 @@ unsigned long systemError() { return GetLastError(); }
 
 bool openEmpty(TableFile& file, const char* path)
 {
+    // CreateFile empties an existing file as it opens it: a request to end
+    // noted before then leaves an earlier table as it was, and the open is
+    // told as one that gave way.
+    if (interruptionRequested() != Interruption::none) {
+        SetLastError(kInterruptedCall);
+        return false;
+    }
     // Others may read and write while the table grows, as with the C
     // runtime's files. An existing file is emptied only once it is opened:
     // held by Excel, it stays as it was.
@@ -69,27 +76,39 @@ constexpr unsigned long kInterruptedCall = EINTR;
 
 unsigned long systemError() { return static_cast<unsigned long>(errno); }
 
+bool truncateTo(const TableFile& file, long long size)
+{
+    return ftruncate(file.descriptor, static_cast<off_t>(size)) == 0;
+}
+
 bool openEmpty(TableFile& file, const char* path)
 {
+    // Opened as it is, and emptied only if no request to end has come by
+    // then: one that has leaves an earlier table as it was, and the open is
+    // told as one that gave way. A pipe or a device has nothing to empty.
     // Past a file size limit (ulimit -f) the write fails with EFBIG, told as
     // a full disk (SIGXFSZ is ignored: letFailedWritesFail).
-    file.descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    return file.descriptor >= 0;
+    file.descriptor = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (file.descriptor < 0) return false;
+    struct stat status {};
+    const bool emptied = interruptionRequested() == Interruption::none && fstat(file.descriptor, &status) == 0 &&
+                         (!S_ISREG(status.st_mode) || truncateTo(file, 0));
+    if (emptied) return true;
+    const int error = interruptionRequested() == Interruption::none ? errno : EINTR;
+    close(file.descriptor);
+    file.descriptor = -1;
+    errno = error;
+    return false;
 }
 
 long long writeSome(const TableFile& file, const char* bytes, std::size_t length, bool& failed)
 {
-    // An EINTR is a request to end (see platform/interruption.h), not to be
-    // retried: the write may be waiting on a pipe or a share that never
-    // takes the bytes.
+    // An EINTR gives way to a request to end (see platform/interruption.h):
+    // the write may be waiting on a pipe or a share that never takes the
+    // bytes.
     const ssize_t written = write(file.descriptor, bytes, length);
     failed = written < 0;
     return failed ? 0 : written;
-}
-
-bool truncateTo(const TableFile& file, long long size)
-{
-    return ftruncate(file.descriptor, static_cast<off_t>(size)) == 0;
 }
 
 bool closeFile(TableFile& file)
@@ -106,9 +125,20 @@ bool failed(TableFile& file)
     return false;
 }
 
+// A call that failed as interrupted while no request to end was noted: a
+// signal that asks nothing of the run broke into it (on Linux the program's
+// own nudge, sent from outside), and the call is made again.
+bool toBeMadeAgain() { return systemError() == kInterruptedCall && interruptionRequested() == Interruption::none; }
+
 }  // namespace
 
-bool createTableFile(TableFile& file, const char* path) { return openEmpty(file, path) || failed(file); }
+bool createTableFile(TableFile& file, const char* path)
+{
+    while (!openEmpty(file, path)) {
+        if (!toBeMadeAgain()) return failed(file);
+    }
+    return true;
+}
 
 bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, long long written, bool callFailed)
 {
@@ -116,17 +146,20 @@ bool continueTableWrite(TableFile& file, const char* bytes, std::size_t length, 
         bytes += written;
         file.size += written;
         length -= static_cast<std::size_t>(written);
-        if (callFailed) return failed(file);
-        if (length == 0) return true;
-        if (written == 0) {  // the system took nothing and said nothing
-            file.error = kNothingWritten;
-            return false;
-        }
-        // A part was taken, the rest may wait for good: a request to end
-        // that came meanwhile is acted on now.
-        if (interruptionRequested() != Interruption::none) {
-            file.error = kInterruptedCall;
-            return false;
+        if (callFailed) {
+            if (!toBeMadeAgain()) return failed(file);
+        } else {
+            if (length == 0) return true;
+            if (written == 0) {  // the system took nothing and said nothing
+                file.error = kNothingWritten;
+                return false;
+            }
+            // A part was taken, the rest may wait for good: a request to end
+            // that came meanwhile is acted on now.
+            if (interruptionRequested() != Interruption::none) {
+                file.error = kInterruptedCall;
+                return false;
+            }
         }
         written = writeSome(file, bytes, length, callFailed);
     }

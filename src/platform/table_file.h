@@ -27,7 +27,9 @@ struct TableFile {
 };
 
 // Creates the file, or empties an existing one. On failure returns false
-// with file.error set, and an existing file is left as it was.
+// with file.error set, and an existing file is left as it was. A request to
+// end (platform/interruption.h) noted before the file is emptied fails it as
+// an interrupted call (on Linux a new file is left empty).
 bool createTableFile(TableFile& file, const char* path);
 
 // Writes all the bytes. On failure returns false with file.error set; part
@@ -64,8 +66,9 @@ bool cutTableFile(TableFile& file, long long size);
 bool closeTableFile(TableFile& file);
 
 // Whether a failed create or write was a call that a request to end broke
-// into (platform/interruption.h): a blocked open or write that gave way, or a
-// write that a request stopped after part of its bytes.
+// into (platform/interruption.h): a blocked open or write that gave way, an
+// open that a request came before the file was emptied, or a write that a
+// request stopped after part of its bytes.
 bool tableFileCallInterrupted(unsigned long error);
 
 // What an operator can do about a failure, by its system error code.
