@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -464,13 +465,35 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     return result;
 }
 
+// Now and then, under load, Wine ends a run with status 1 before the program
+// has written a byte (CI saw it once in some thousands of runs; by hand it did
+// not come back). The program writes its banner before anything else and
+// ends with 1 only after a sweep, and "pause" writes its prompt, so that no
+// end of their own looks like this: the program did not start, and nothing of
+// the folder was touched. Such a run is made again, and the test's output
+// says so.
+constexpr int kWineStartAttempts = 3;
+
+RunResult runUnderWine(const WorkFolder& folder, const std::vector<std::string>& command, const RunOptions& options)
+{
+    RunResult result = runCommand(folder, command, options);
+    for (int attempt = 1; attempt < kWineStartAttempts; ++attempt) {
+        const bool failedToStart = !result.timedOut && result.exited && result.exitStatus == 1 &&
+                                   result.rawConsole.empty() && result.errors.empty();
+        if (!failedToStart) break;
+        std::cerr << "note: Wine ended a run with status 1 before the program wrote a byte; started again\n";
+        result = runCommand(folder, command, options);
+    }
+    return result;
+}
+
 // What the Windows command interpreter writes for "pause" when its input is
 // at its end, taken once from the interpreter itself.
 const std::string& interpreterPause()
 {
     static const std::string prompt = [] {
         WorkFolder folder;
-        return runCommand(folder, {windowsEmulator(), "cmd", "/c", "pause"}, RunOptions{}).rawConsole;
+        return runUnderWine(folder, {windowsEmulator(), "cmd", "/c", "pause"}, RunOptions{}).rawConsole;
     }();
     return prompt;
 }
@@ -561,7 +584,8 @@ RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
         }
     }
     command.insert(command.end(), options.arguments.begin(), options.arguments.end());
-    RunResult result = runCommand(folder, command, started);
+    RunResult result =
+        programIsForWindows() ? runUnderWine(folder, command, started) : runCommand(folder, command, started);
     if (programIsForWindows()) result.console = likeLinuxConsole(result.rawConsole);
     return result;
 }
