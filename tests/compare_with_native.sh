@@ -55,15 +55,22 @@ for ((sweep = 0; sweep <= sweeps; ++sweep)); do
     cat "$work/in.txt"
     exit 1
   fi
-  # Wine now and then ends a run with status 1 before the program has written
-  # a byte (see tests/program_runner.cpp): such a start is made again, twice
-  # at most, and said so.
+  # Wine now and then fails a run itself (see tests/program_runner.cpp): status
+  # 1 before the program wrote a byte, or status 127 with ld.so's assertion at
+  # the exit. Such a run is made again, twice at most, and said so.
   for attempt in 1 2 3; do
     status=0
     (cd "$work/other" && ${emulator:+"$emulator"} "$program" <"$work/answers" >"$work/console" 2>&1) || status=$?
     case $program in *.exe) ;; *) break ;; esac
-    { ((status == 1)) && [ ! -s "$work/console" ] && ((attempt < 3)); } || break
-    echo "sweep $sweep: Wine ended the run with status 1 before the program wrote a byte; started again"
+    if ((status == 1)) && [ ! -s "$work/console" ]; then
+      failure="status 1 before the program wrote a byte"
+    elif ((status == 127)) && grep -q "Inconsistency detected by ld.so: dl-fini.c:" "$work/console"; then
+      failure="status 127, ld.so's assertion at the exit"
+    else
+      break
+    fi
+    ((attempt < 3)) || break
+    echo "sweep $sweep: Wine failed the run ($failure); run again"
   done
   if ((status != 0)) || [ ! -f "$work/other/out.txt" ]; then
     echo "sweep $sweep: $start to $end by $step: this build's program ended with status $status; its console:"

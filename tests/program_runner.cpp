@@ -23,6 +23,7 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #ifndef FUELSWEEP_PROGRAM_PATH
@@ -465,23 +466,36 @@ RunResult runCommand(const WorkFolder& folder, std::vector<std::string> argument
     return result;
 }
 
-// Now and then, under load, Wine ends a run with status 1 before the program
-// has written a byte (CI saw it once in some thousands of runs; by hand it did
-// not come back). The program writes its banner before anything else and
-// ends with 1 only after a sweep, and "pause" writes its prompt, so that no
-// end of their own looks like this: the program did not start, and nothing of
-// the folder was touched. Such a run is made again, and the test's output
-// says so.
-constexpr int kWineStartAttempts = 3;
+// Now and then, under load, Wine itself fails a run, in one of two ways that
+// CI met about once in a few hundred runs of the whole suite and that did not
+// come back by hand in thousands:
+// - it ends the run with status 1 before the program has written a byte. The
+//   program writes its banner before anything else and ends with 1 only after
+//   a sweep, and "pause" writes its prompt: the program did not start, and
+//   nothing of the folder was touched;
+// - the C library stops the Wine process as it exits, with status 127 and its
+//   own message on standard error (an assertion of ld.so's _dl_fini that
+//   another thread's library loading trips), after the program has done its
+//   work: the status is Wine's, not the program's.
+// Such a run is made again, twice at most, and the test's output says so.
+constexpr int kWineAttempts = 3;
+constexpr std::string_view kWineExitAssertion = "Inconsistency detected by ld.so: dl-fini.c:";
+
+bool failedByWine(const RunResult& result)
+{
+    if (result.timedOut || !result.exited) return false;
+    const bool notStarted = result.exitStatus == 1 && result.rawConsole.empty() && result.errors.empty();
+    const bool stoppedAtExit = result.exitStatus == 127 && result.errors.starts_with(kWineExitAssertion);
+    return notStarted || stoppedAtExit;
+}
 
 RunResult runUnderWine(const WorkFolder& folder, const std::vector<std::string>& command, const RunOptions& options)
 {
     RunResult result = runCommand(folder, command, options);
-    for (int attempt = 1; attempt < kWineStartAttempts; ++attempt) {
-        const bool failedToStart = !result.timedOut && result.exited && result.exitStatus == 1 &&
-                                   result.rawConsole.empty() && result.errors.empty();
-        if (!failedToStart) break;
-        std::cerr << "note: Wine ended a run with status 1 before the program wrote a byte; started again\n";
+    for (int attempt = 1; attempt < kWineAttempts && failedByWine(result); ++attempt) {
+        std::string why = describe(result);
+        while (why.ends_with('\n')) why.pop_back();
+        std::cerr << "note: Wine failed the run (" << why << "); run again\n";
         result = runCommand(folder, command, options);
     }
     return result;
