@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "number_text.h"
+#include "number_text_layout.h"
 
 namespace {
 

@@ -129,16 +129,10 @@ std::string errorsAndVerdict(const ErrorsShown& shown)
     text += kLargestInMagnitude.view();
     text += shown.largest;
     text += kPercentAnd.view();
-    if (shown.largestShown <= kTighterLimitPercent) {
-        text += kWithinLimit.view();
-        text += fToShortestStrWithComma(static_cast<float>(kTighterLimitPercent));
-    } else if (shown.largestShown <= kWiderLimitPercent) {
-        text += kWithinLimit.view();
-        text += fToShortestStrWithComma(static_cast<float>(kWiderLimitPercent));
-    } else {
-        text += kBeyondLimit.view();
-        text += fToShortestStrWithComma(static_cast<float>(kWiderLimitPercent));
-    }
+    // Within the tighter limit, within the wider one, or beyond the wider.
+    const double limit = shown.largestShown <= kTighterLimitPercent ? kTighterLimitPercent : kWiderLimitPercent;
+    text += shown.largestShown <= limit ? kWithinLimit.view() : kBeyondLimit.view();
+    text += fToShortestStrWithComma(static_cast<float>(limit));
     text += kPercent.view();
     text += '\n';
     return text;
