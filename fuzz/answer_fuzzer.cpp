@@ -13,8 +13,10 @@
 #include <optional>
 #include <string>
 
+#include "controller_grid.h"
 #include "correction_sweep.h"
 #include "dose_errors.h"
+#include "dose_table.h"
 #include "fuzz_values.h"
 #include "own_corrections.h"
 #include "reading_warnings.h"
@@ -29,6 +31,44 @@ void checkPrintable(const std::string& text)
         const auto byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && c != '\n') || byte == 0x7F) abort();
     }
+}
+
+// A controller and a limit as kolonka.txt may give them: any value set that
+// gives readings, any step the grid takes.
+DispenserSettings anySettings(FuzzedDataProvider& input)
+{
+    DispenserSettings settings;
+    Controller& controller = settings.controller;
+    controller.form =
+        input.PickValueInArray({ControllerForm::percent, ControllerForm::factor, ControllerForm::pulsesPerLitre});
+    const double set = input.ConsumeFloatingPoint<double>();
+    const double above = controller.form == ControllerForm::percent ? -100.0 : 0.0;
+    if (set > above && std::isfinite(set)) {
+        controller.setValue = set;
+        controller.setValueText = "1";
+    } else if (controller.form != ControllerForm::percent) {
+        controller.setValue = 1.0;
+        controller.setValueText = "1";
+    }
+    const double step = input.ConsumeFloatingPoint<double>();
+    controller.step = gridStepOf(step) ? step : defaultStep(controller.form);
+    const double limit = input.ConsumeFloatingPoint<double>();
+    if (limit > 0.0 && limit < kLimitBelowPercent) settings.limit = limit;
+    return settings;
+}
+
+// The values every view writes: A and B give readings, B only beside an A
+// that it beats, and the value to enter is one of them.
+void checkDoseTable(const DoseTable& table)
+{
+    if (table.b && !table.a) abort();
+    for (const std::optional<GridChoice>* choice : {&table.a, &table.b}) {
+        if (!*choice) continue;
+        if (!std::isfinite((*choice)->change) || !((*choice)->change > -100.0)) abort();
+        if (std::isnan((*choice)->column.largest)) abort();
+    }
+    if (table.b && !(table.b->column.largest < table.a->column.largest)) abort();
+    if (table.limits.empty() || !(table.limits.front() > 0.0)) abort();
 }
 
 }  // namespace
@@ -52,14 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     outcome.closestRowFound = input.ConsumeBool();
     outcome.closestCorrection = anyFloat(input);
     outcome.closestMean = anyFloat(input);
-    const std::string answer = sweepAnswer(outcome, table, input.ConsumeIntegral<std::int16_t>(), input.ConsumeBool());
+    const DispenserSettings settings = anySettings(input);
+    const SweepAnswer values = sweepAnswer(outcome, table, input.ConsumeIntegral<std::int16_t>(), settings);
+    const std::string answer = sweepAnswerText(values, input.ConsumeBool());
     checkPrintable(answer);
     if (!answer.empty() && answer.back() != '\n') abort();
+    if (values.doses) checkDoseTable(*values.doses);
 
     // Every own correction is one of the corners weighed.
-    if (const std::optional<double> even = evenCorrection(table)) {
-        const double largest = largestDoseError(table, *even);
-        if (std::isnan(largest)) abort();
+    if (const std::optional<EvenCorrection> even = evenCorrection(table)) {
+        const double largest = largestDoseError(table, even->value);
+        if (std::isnan(largest) || largest != even->largest) abort();
         for (const RefuelPair& pair : table) {
             const std::optional<double> own = ownCorrection(pair);
             if (own && largestDoseError(table, *own) < largest) abort();

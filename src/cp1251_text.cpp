@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "utf8_sequence.h"
+
 namespace {
 
 // The characters of a line when it is UTF-8 with at least one character
@@ -13,37 +15,11 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view line)
     std::vector<char32_t> characters;
     bool beyondAscii = false;
     for (std::size_t i = 0; i < line.size();) {
-        const auto lead = static_cast<unsigned char>(line[i]);
-        std::size_t length = 1;
-        char32_t codePoint = lead;
-        char32_t smallest = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            codePoint = lead & 0x1Fu;
-            smallest = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            codePoint = lead & 0x0Fu;
-            smallest = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            codePoint = lead & 0x07u;
-            smallest = 0x10000;
-        } else if (lead >= 0x80) {
-            return std::nullopt;
-        }
-        if (i + length > line.size()) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(line[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            codePoint = (codePoint << 6) | (next & 0x3Fu);
-        }
-        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return std::nullopt;
-        }
-        beyondAscii = beyondAscii || length > 1;
-        characters.push_back(codePoint);
-        i += length;
+        const Utf8Sequence sequence = utf8SequenceAt(line, i);
+        if (!sequence.valid) return std::nullopt;
+        beyondAscii = beyondAscii || sequence.length > 1;
+        characters.push_back(sequence.codePoint);
+        i += sequence.length;
     }
     if (!beyondAscii) return std::nullopt;
     return characters;

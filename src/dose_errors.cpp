@@ -29,39 +29,45 @@ double largestDoseError(const RefuelTable& table, double correction)
     return any ? largest : std::numeric_limits<double>::quiet_NaN();
 }
 
-std::optional<double> evenCorrection(const RefuelTable& table)
+std::optional<EvenCorrection> evenCorrection(const RefuelTable& table)
 {
     struct Line {
         double a;
         double b;
         double zero;
+        int dose;
     };
     std::vector<Line> lines;
-    for (const RefuelPair& pair : table) {
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const RefuelPair& pair = table[i];
         const std::optional<double> own = ownCorrection(pair);
         if (!own) continue;
         const double reference = pair.reference;
-        lines.push_back({pair.raw / reference, (pair.raw - reference) * 100.0 / reference, *own});
+        lines.push_back(
+            {pair.raw / reference, (pair.raw - reference) * 100.0 / reference, *own, static_cast<int>(i) + 1});
     }
-    std::vector<double> corners;
+    struct Corner {
+        double value;
+        int firstDose;
+        int secondDose;
+    };
+    std::vector<Corner> corners;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        corners.push_back(lines[i].zero);
+        corners.push_back({lines[i].zero, lines[i].dose, lines[i].dose});
         for (std::size_t j = i + 1; j < lines.size(); ++j) {
             const Line& p = lines[i];
             const Line& q = lines[j];
-            if (p.a + q.a != 0.0) corners.push_back(-(p.b + q.b) / (p.a + q.a));
-            if (p.a - q.a != 0.0) corners.push_back((q.b - p.b) / (p.a - q.a));
+            if (p.a + q.a != 0.0) corners.push_back({-(p.b + q.b) / (p.a + q.a), p.dose, q.dose});
+            if (p.a - q.a != 0.0) corners.push_back({(q.b - p.b) / (p.a - q.a), p.dose, q.dose});
         }
     }
-    std::optional<double> best;
-    double bestLargest = 0.0;
-    for (const double corner : corners) {
-        if (!(std::fabs(corner) <= std::numeric_limits<float>::max())) continue;
-        const double largest = largestDoseError(table, corner);
+    std::optional<EvenCorrection> best;
+    for (const Corner& corner : corners) {
+        if (!(std::fabs(corner.value) <= std::numeric_limits<float>::max())) continue;
+        const double largest = largestDoseError(table, corner.value);
         if (std::isnan(largest)) continue;
-        if (!best || largest < bestLargest || (largest == bestLargest && corner < *best)) {
-            best = corner;
-            bestLargest = largest;
+        if (!best || largest < best->largest || (largest == best->largest && corner.value < best->value)) {
+            best = EvenCorrection{corner.value, largest, corner.firstDose, corner.secondDose};
         }
     }
     return best;

@@ -27,8 +27,17 @@ std::optional<double> doseError(const RefuelPair& pair, double correction);
 // equal or opposite, x = -(b_i + b_j) / (a_i + a_j) or (b_j - b_i) / (a_i -
 // a_j). With positive values the answer is the first kind of crossing of the
 // highest line with the lowest. Of all those corners, computed in double, the
-// one with the smallest largest |e| is taken (the lower one of a tie).
-std::optional<double> evenCorrection(const RefuelTable& table);
+// one with the smallest largest |e| is taken (the lower one of a tie), and
+// with it the two doses whose lines meet there: the doses that bound the
+// best correction (one dose twice at its own zero). Where corners tie, the
+// first met is kept, the one of the lowest numbers.
+struct EvenCorrection {
+    double value = 0.0;    // the correction, in percent
+    double largest = 0.0;  // the largest |error| after it
+    int firstDose = 0;     // 1 to 5
+    int secondDose = 0;    // 1 to 5, after the first or the same
+};
+std::optional<EvenCorrection> evenCorrection(const RefuelTable& table);
 
 // The largest |error| of the defined doses after `correction`; NaN where no
 // dose is defined.

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <iostream>
 #include <locale>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "correction_sweep.h"
 #include "cp1251_text.h"
+#include "dispenser_file.h"
+#include "dispenser_warnings.h"
 #include "number_text.h"
 #include "platform/console.h"
 #include "platform/data_file_lookup.h"
@@ -96,7 +100,21 @@ constexpr auto kStartedInsideZip = cp1251(
     u8"\nпрограмма запущена прямо из архива ZIP. Распакуйте архив в обычную папку, положите in.txt рядом с "
     u8"fuelsweep.exe и запустите программу оттуда");
 
+// kolonka.txt that is there but cannot be read: the run goes on without it.
+constexpr auto kDispenserFileUnreadable = cp1251(u8"\nвнимание: файл kolonka.txt есть, но прочитать его нельзя: ");
+constexpr auto kDispenserFileIsAFolder = cp1251(u8"\nвнимание: kolonka.txt в этой папке — папка, а не файл");
+constexpr auto kGoingOnWithout = cp1251(u8"; программа считает без него");
+constexpr auto kDispenserFileWithTxtAdded = cp1251(
+    u8"\nвнимание: в этой папке есть файл kolonka.txt.txt: Windows скрывает расширение и показывает его как "
+    u8"kolonka.txt. Переименуйте его в kolonka.txt");
+static_assert(isLineOfItsOwn(kDispenserFileUnreadable, kGoingOnWithout) &&
+                  isLineOfItsOwn(kDispenserFileIsAFolder, kGoingOnWithout) &&
+                  isLineOfItsOwn(kDispenserFileWithTxtAdded),
+              "the warnings about kolonka.txt are lines of their own");
+
 constexpr char kDataFileName[] = "in.txt";
+
+constexpr char kDispenserFileName[] = "kolonka.txt";
 constexpr char kTableFileName[] = "out.txt";
 
 // Exit status when the table could not be written whole; refusals end with 0.
@@ -159,14 +177,17 @@ void warnRefusedAnswers(const SweepParameters& parameters, bool stepRead)
 }
 
 // Before the reading: which sweep the run takes, when it may not be the one
-// typed.
-void warnSweepTaken(const SweepParameters& parameters)
+// typed. The text of the warning, for the record of the run.
+std::string sweepTakenWarning(const SweepParameters& parameters)
 {
-    say(kAnswersNotFullyRead);
-    sayRange(parameters, kAnswersUpTo.view());
-    say(kAnswersByStep);
-    writeConsole(fToShortestStrWithComma(parameters.step));
-    writeConsole("\n");
+    std::string text(kAnswersNotFullyRead.view());
+    text += std::to_string(parameters.start);
+    text += kAnswersUpTo.view();
+    text += std::to_string(parameters.end);
+    text += kAnswersByStep.view();
+    text += fToShortestStrWithComma(parameters.step);
+    text += '\n';
+    return text;
 }
 
 // A cause the program has no words of its own for: the system's text and its
@@ -227,22 +248,69 @@ void explainMissingDataFile()
     if (look.startedInsideZip) say(kStartedInsideZip);
 }
 
+// kolonka.txt, and the warnings about it: about the file, when it is there
+// but cannot be read (a missing one is no fault: it is optional), and about
+// its lines.
+struct DispenserReading {
+    DispenserDescription description;
+    std::string warnings;
+};
+
+DispenserReading readDispenser()
+{
+    DispenserReading reading;
+    if (std::optional<DispenserDescription> description = readDispenserFile(kDispenserFileName)) {
+        reading.description = std::move(*description);
+        reading.warnings = dispenserWarnings(reading.description.notices);
+        return reading;
+    }
+    const DataFileLookup look = lookAtMissingDataFile(kDispenserFileName);
+    std::string& text = reading.warnings;
+    if (look.isFolder) {
+        text += kDispenserFileIsAFolder.view();
+        text += kGoingOnWithout.view();
+    } else if (look.unreadable || look.folderNotViewable) {
+        text += kDispenserFileUnreadable.view();
+        text += systemErrorText(look.error);
+        text += kErrorCode.view();
+        text += std::to_string(look.error) + ")";
+        text += kGoingOnWithout.view();
+    } else if (look.nameWithTxtAdded) {
+        text += kDispenserFileWithTxtAdded.view();
+    }
+    return reading;
+}
+
+// What the run knows when the sweep has ended, for its answer.
+struct RunSoFar {
+    const RefuelTable& table;
+    const SweepParameters& parameters;
+    const DispenserDescription& dispenser;
+    bool inTxtToMend;
+};
+
+// The answer on the console.
+void tellTheAnswer(const SweepOutcome& outcome, const RunSoFar& run)
+{
+    const SweepAnswer answer = sweepAnswer(outcome, run.table, run.parameters.end, run.dispenser.settings);
+    writeConsole(sweepAnswerText(answer, run.inTxtToMend));
+}
+
 // Tells the operator how the sweep ended, and the answer when the table is
 // whole. Returns the exit status.
-int tellSweepOutcome(const SweepOutcome& outcome, const RefuelTable& table, const SweepParameters& parameters,
-                     bool inTxtToMend)
+int tellSweepOutcome(const SweepOutcome& outcome, const RunSoFar& run)
 {
     switch (outcome.end) {
     case SweepEnd::reachedEnd:
         say(kSweepFinished);
-        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtToMend));
+        tellTheAnswer(outcome, run);
         return 0;
     case SweepEnd::stepTooSmall:
         // A stalled step still leaves a table worth its answer.
         say(kStepTooSmallBefore);
         writeConsole(fToStrWithComma(outcome.lastCorrection));
         say(kStepTooSmallAfter);
-        writeConsole(sweepAnswer(outcome, table, parameters.end, inTxtToMend));
+        tellTheAnswer(outcome, run);
         return 0;
     case SweepEnd::interrupted:
         say(kInterrupted);
@@ -306,7 +374,7 @@ int main()
         return finish(kStepNotPositive);
     }
 
-    if (!answersWhole) warnSweepTaken(parameters);
+    if (!answersWhole) writeConsole(sweepTakenWarning(parameters));
     say(kReadingStarted);
     RefuelTable table;
     ReadingNotes notes;
@@ -319,13 +387,14 @@ int main()
     // Before the sweep, so that a long one can be stopped to mend in.txt.
     const std::string lineWarnings = readingWarnings(notes);
     const DoseWarnings doses = doseWarnings(table, notes);
-    writeConsole(lineWarnings + doses.text);
+    const DispenserReading dispenser = readDispenser();
+    writeConsole(lineWarnings + doses.text + dispenser.warnings);
     const bool inTxtToMend = !lineWarnings.empty() || doses.asksToMend;
 
     enterInterruptionStage(InterruptionStage::sweep);
     const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
     enterInterruptionStage(InterruptionStage::telling);
-    const int status = tellSweepOutcome(outcome, table, parameters, inTxtToMend);
+    const int status = tellSweepOutcome(outcome, {table, parameters, dispenser.description, inTxtToMend});
     // On Windows, after the console window closed (or a logoff or shutdown),
     // the process ends in this call, with this status.
     const Interruption request = leaveInterruptionStagesOrExit(status);

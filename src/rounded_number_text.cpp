@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <system_error>
 
 #include "number_text_layout.h"
 
@@ -55,4 +57,38 @@ std::string dToHundredthsStrWithComma(double value)
     // -0.004 rounds to "-0.00": no sign on a zero.
     if (shown == "-0,00") shown.erase(0, 1);
     return shown;
+}
+
+std::string dToLargestErrorStrWithComma(double value, std::span<const double> limits)
+{
+    // A double's shortest text has at most 17 significant digits: with that
+    // many decimals past the first nonzero one, a value other than a limit
+    // never reads back as the limit.
+    constexpr int kMostDecimals =
+        std::numeric_limits<double>::max_digits10 + 2 - std::numeric_limits<double>::min_exponent10;
+    std::string shown = dToHundredthsStrWithComma(value);
+    for (int decimals = 3; decimals <= kMostDecimals; ++decimals) {
+        const double read = readBackCommaText(shown);
+        bool showsALimitItIsBeyond = false;
+        for (const double limit : limits)
+            showsALimitItIsBeyond = showsALimitItIsBeyond || (read == limit && value > limit);
+        if (!showsALimitItIsBeyond) break;
+        char text[kLongestFixedText + kMostDecimals + 1];
+        const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+        shown = withComma(text, written.ptr);
+    }
+    return shown;
+}
+
+double readBackCommaText(std::string_view text)
+{
+    std::string number(text);
+    for (char& c : number) c = c == ',' ? '.' : c;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) {
+        std::fprintf(stderr, "fuelsweep: internal error: the number text \"%s\" does not read back\n", number.c_str());
+        std::abort();
+    }
+    return value;
 }

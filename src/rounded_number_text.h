@@ -1,6 +1,8 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 // A computed value in the table's layout (number_text.h), rounded to nearest
 // where the table's number text cuts: kFractionDigits digits after the comma,
@@ -20,3 +22,18 @@ std::string dToRoundedStrWithComma(double value);
 // even): a dose's error after a correction, "0,36", "-0,15". A value that
 // rounds to zero is "0,00", without a sign. Infinities and NaN as above.
 std::string dToHundredthsStrWithComma(double value);
+
+// A dose's largest error, as the answer shows it: two digits after the
+// comma, rounded to nearest; but where that text is the value of a limit in
+// force while the value lies beyond it (0.2518 shows as 0,25 against a limit
+// of 0,25), the fewest digits from three on at which it no longer is:
+// "0,252", "0,2501". So a text never shows a value within a limit that it
+// is not.
+std::string dToLargestErrorStrWithComma(double value, std::span<const double> limits);
+
+// The value of a comma-decimal text that the program made from a number (the
+// texts above, a number text of the table), read back as the nearest
+// double: what the operator reads. "inf", "-inf" and "nan" read as
+// themselves. A text that does not read whole is a fault of the program, not
+// of its input: the program says so and stops (std::abort).
+double readBackCommaText(std::string_view text);

@@ -18,3 +18,16 @@ std::string fToShortestStrWithComma(float value)
     }
     return shown;
 }
+
+std::string dToShortestStrWithComma(double value)
+{
+    // The longest fixed text of a double: the 309 digits of the largest, or
+    // "-0," with the 323 zeros and the 17 digits of the smallest.
+    char text[400];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    std::string shown(text, written.ptr);
+    for (char& c : shown) {
+        if (c == '.') c = ',';
+    }
+    return shown;
+}

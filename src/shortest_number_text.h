@@ -16,6 +16,11 @@
 // name a row of out.txt use the table's own text (number_text.h).
 std::string fToShortestStrWithComma(float value);
 
+// A double in the same way: the shortest decimal text that reads back as
+// it, in fixed notation, with a decimal comma ("0,25", "0,1", "1000"). For a
+// limit or a step that kolonka.txt gave, which the technician typed.
+std::string dToShortestStrWithComma(double value);
+
 // Longer fixed texts (1e30 has 31 digits, 1e-20 twenty zeros) are not read
 // at a glance; their exponent form is.
 constexpr std::size_t kLongestFixedValueText = 20;

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "correction_sweep.h"
+#include "cp1251_text.h"
+#include "dispenser_file.h"
+#include "dose_table.h"
 #include "refuel_data.h"
 
 // The correction at which the mean difference is zero, by the formula of the
@@ -15,15 +19,42 @@ struct ZeroCorrection {
 };
 ZeroCorrection zeroMeanCorrection(const RefuelTable& table);
 
-// What the operator runs the program for, in Windows-1251 lines that each end
-// with a line end: the row of the table whose mean is closest to zero, the
-// correction that gives a mean of zero (rounded to nearest, not cut as in the
-// table; noted when it lies outside the rows of the table) followed by each
-// refuelling's own correction, each dose's error once that correction is
-// entered and, where another correction keeps every dose closer to zero, that
-// one with its errors (dose_errors.h); and a warning when the table has more
-// rows than Excel opens. When in.txt drew warnings that ask for it to be
-// mended (`inTxtToMend`), a last line says that the answer rests on it as
-// read. For a sweep that wrote its rows to the end of the range `typedEnd` (or
-// until the step stalled).
-std::string sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtToMend);
+// Where the zero correction, as its text shows it, lies against the rows of
+// the table, as their texts show them: a zero shown as 2,0000 is inside a
+// table whose last row shows 2,0000.
+enum class ZeroPlace {
+    amongTheRows,
+    beforeOrAfter,
+    shortOfTheTypedEnd,  // after the last row, within the typed end: the float sum of the steps passed it early
+};
+
+// What the operator runs the program for, computed once from a sweep that
+// wrote its rows to the end of the range `typedEnd` (or until the step
+// stalled): the row of the table whose mean is closest to zero; the
+// correction that gives a mean of zero; the dose table (dose_table.h) after
+// it; and the rows of the table, which Excel may not all open.
+struct SweepAnswer {
+    SweepOutcome outcome;
+    std::int16_t typedEnd = 0;
+    ZeroCorrection zero;
+    // The zero line has a value: the mean depends on the correction, and the
+    // zero lies within the range of a float (beyond it no correction is a
+    // dispenser's, and NaN is none).
+    bool zeroShown = false;
+    ZeroPlace zeroPlace = ZeroPlace::amongTheRows;
+    std::optional<DoseTable> doses;  // after a zero that is shown
+};
+SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd,
+                        const DispenserSettings& settings);
+
+// The answer on the console, in Windows-1251 lines that each end with a line
+// end: the closest row, the zero (rounded to nearest, not cut as in the
+// table; noted when it lies outside the rows of the table), the dose table
+// (dose_table_text.h), and a warning when the table has more rows than Excel
+// opens. When in.txt drew warnings that ask for it to be mended
+// (`inTxtToMend`), a last line says that the answer rests on it as read.
+std::string sweepAnswerText(const SweepAnswer& answer, bool inTxtToMend);
+
+// The last line of an answer that rests on an in.txt with warnings.
+inline constexpr auto kAnswerRestsOnWarnings = cp1251(
+    u8"внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n");

@@ -29,9 +29,20 @@ my @facts = (
     [kStandApartPullPoints => 'src/own_corrections.h', 'by more than # points', 'больше чем на # процентного пункта',
         'больше чем на # пункта'],
     [kTighterLimitPercent => 'src/dose_errors.h', 'a limit of # %', 'допуски колонки — #–', 'допуски — #-',
-        'Пределы в ходу — ±# %', 'Пределы - ±# %', '«в пределах ±# %», «в пределах', '"в пределах ±# %", "в пределах'],
+        'Пределы в ходу — ±# %', 'Пределы - ±# %', '«в пределах ±# %» и «в пределах', 'оба предела, ±# %',
+        'пределы # и', 'строки для # и'],
     [kWiderLimitPercent => 'src/dose_errors.h', 'a limit of 0,25 % or # %', 'допуски колонки — 0,25–# %',
-        'допуски — 0,25-# %', '±# %» или', 'или «больше # %»', '±# %" или', 'или "больше # %"'],
+        'допуски — 0,25-# %', 'и «в пределах ±# %»', 'оба предела, ±0,25 % и ±# %', 'пределы 0,25 и # %',
+        'строки для 0,25 и # %'],
+    [kShownCharacters => 'src/dispenser_warnings.cpp', 'Текст строки показывается не длиннее # знаков'],
+    [kLongestRecordText => 'src/dispenser_file.h', 'свободный текст не длиннее # знаков',
+        'исполнитель) длиннее # знаков', 'сведения длиннее # знаков', 'free texts of at most # characters'],
+    [kLimitBelowPercent => 'src/dispenser_file.h', 'больше 0 и меньше #'],
+    [kMostStepDecimals => 'src/controller_grid.h', 'не больше # знаков после запятой'],
+    [kPercentStep => 'src/controller.h', 'к нынешней с шагом #', '# для процента'],
+    [kPulsesPerLitreStep => 'src/controller.h', '# для процента и импульсов на литр'],
+    [kFactorStep => 'src/controller.h', '# для коэффициента'],
+    [kWidestAnswerLine => 'src/dose_table_text.h', 'не шире # знаков', 'at most # characters wide'],
 );
 
 # Numbers the documents write in words.

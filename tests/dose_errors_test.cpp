@@ -93,28 +93,45 @@ long double searchedEvenCorrection(const RefuelTable& table)
 
 TEST(EvenCorrection, KeepsEveryDoseClosestToZero)
 {
+    // With the two doses whose lines meet there: one dose twice at its own
+    // zero; 0 where the test does not judge them.
     struct EvenCase {
         const char* name;
         RefuelTable table;
         std::string shownCorrection;
+        int firstDose = 0;
+        int secondDose = 0;
     };
     const EvenCase cases[] = {
         // Where the 5 L dose's line meets the 100 L dose's: +0,20 and -0,20 %.
-        {"the honest doses", kHonest, "2,3996"},
+        {"the honest doses", kHonest, "2,3996", 1, 5},
         // All alike: their own correction.
         {"every dose needs 1 %", {{{10.1f, 10}, {20.2f, 20}, {50.5f, 50}, {101, 100}, {202, 200}}}, "1,0000"},
         // One defined dose: its own correction, whatever the others hold.
-        {"one dose", {{{101, 100}, {5, 0}, {0, 5}, {0, 0}, {0, 0}}}, "1,0000"},
+        {"one dose", {{{101, 100}, {5, 0}, {0, 5}, {0, 0}, {0, 0}}}, "1,0000", 1, 1},
         // Two doses that need 1 and 3 %: where their errors are opposite,
         // x = (0,990099 + 2,912621) / (100/101 + 100/103) = 1,99020, both 0,97 % off.
-        {"two doses", {{{101, 100}, {103, 100}, {0, 0}, {0, 0}, {0, 0}}}, "1,9902"},
+        {"two doses", {{{101, 100}, {103, 100}, {0, 0}, {0, 0}, {0, 0}}}, "1,9902", 1, 2},
         // A negative raw value flips its line: the corner is of the other kind.
         {"a negative raw value", {{{5, -160}, {10, 320}, {20, 640}, {40, 1280}, {80, 2560}}}, "-100,0000"},
+        // Two small doses at low flow bound it: 0,2518 % each.
+        {"two small doses",
+         {{{2.04f, 2.02f}, {2.03f, 2.00f}, {101.47f, 100.00f}, {101.50f, 100.03f}, {101.44f, 100.01f}}},
+         "1,2444",
+         1,
+         2},
+        // Four doses alike meet the fifth at the same corner: the lowest
+        // numbers are named.
+        {"four doses alike", {{{100, 100}, {100, 100}, {100, 100}, {100, 100}, {110, 100}}}, "4,7619", 1, 5},
     };
     for (const EvenCase& c : cases) {
-        const std::optional<double> even = evenCorrection(c.table);
+        const std::optional<EvenCorrection> even = evenCorrection(c.table);
         ASSERT_TRUE(even.has_value()) << c.name;
-        EXPECT_EQ(dToRoundedStrWithComma(*even), c.shownCorrection) << c.name;
+        EXPECT_EQ(dToRoundedStrWithComma(even->value), c.shownCorrection) << c.name;
+        EXPECT_DOUBLE_EQ(even->largest, largestDoseError(c.table, even->value)) << c.name;
+        if (c.firstDose == 0) continue;
+        EXPECT_EQ(even->firstDose, c.firstDose) << c.name;
+        EXPECT_EQ(even->secondDose, c.secondDose) << c.name;
     }
     const RefuelTable noDose = {{{100.0f, 0.0f}, {0.0f, 100.0f}, {0, 0}, {0, 0}, {0, 0}}};
     EXPECT_FALSE(evenCorrection(noDose).has_value());
@@ -148,19 +165,19 @@ TEST(EvenCorrection, AgreesWithASearchOnRandomTables)
         // Some doses left undefined.
         for (int k = undefinedDoses(random); k > 0; --k) table[random() % table.size()].raw = 0.0f;
 
-        const std::optional<double> even = evenCorrection(table);
+        const std::optional<EvenCorrection> even = evenCorrection(table);
         const bool anyDefined =
             std::any_of(table.begin(), table.end(), [](const RefuelPair& p) { return ownCorrection(p).has_value(); });
         ASSERT_EQ(even.has_value(), anyDefined) << "table " << i;
         if (!even) continue;
         const long double searched = searchedEvenCorrection(table);
-        const long double atEven = largestErrorReference(table, *even);
+        const long double atEven = largestErrorReference(table, even->value);
         const long double atSearched = largestErrorReference(table, searched);
         // Never worse than the search, but for the rounding of doubles.
         ASSERT_LE(atEven, atSearched * (1 + 1e-9L) + 1e-9L)
-            << "table " << i << ": " << *even << " against " << static_cast<double>(searched);
+            << "table " << i << ": " << even->value << " against " << static_cast<double>(searched);
         if (realistic) {
-            ASSERT_NEAR(*even, static_cast<double>(searched), 1e-6) << "table " << i;
+            ASSERT_NEAR(even->value, static_cast<double>(searched), 1e-6) << "table " << i;
         }
     }
 }

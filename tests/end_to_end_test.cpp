@@ -59,8 +59,22 @@ const std::string kSweptFuelZeroToTwo = sweptToTheEnd(kFuelAnswerZeroToTwo);
 const std::string kPowersData = "5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
 const std::string kPowersAnswers = "-100\n0\n100\n";
 const std::string kPowersRows = "-100,0000\t31,0000\n0,0000\t-961,0000\n";
-// Zero at (155 - 4960) * 100 / 4960 = -96.875.
-const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAtFiveAlike("-96,8750");
+// Zero at (155 - 4960) * 100 / 4960 = -96.875: each dose's own correction,
+// which -96,88 % leaves 0,16 % off.
+const std::string kPowersDoses = kDoseTableTitle +
+                                 "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                                 "   1       5,00     160,00    +3100,00        -0,16\n"
+                                 "   2      10,00     320,00    +3100,00        -0,16\n"
+                                 "   3      20,00     640,00    +3100,00        -0,16\n"
+                                 "   4      40,00    1280,00    +3100,00        -0,16\n"
+                                 "   5      80,00    2560,00    +3100,00        -0,16\n"
+                                 "наибольшая по модулю           3100,00         0,16\n"
+                                 "в пределах ±0,25 %                 нет           да\n"
+                                 "в пределах ±0,5 %                  нет           да\n"
+                                 "А: -96,88 % к нынешней — для нулевой средней разности\n"
+                                 "ввести в контроллер: поправку -96,88 % к нынешней (А)\n" +
+                                 kNotTheSum;
+const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-96,8750") + kPowersDoses;
 
 const std::u16string kPowersData16 = u"5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
 
@@ -233,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "0,7000\t-0,07000\n"
                                        "0,8000\t-0,08000\n"
                                        "0,9000\t-0,09000\n",
-                                       closestRow("0,0000", "0,0000") + zeroAtFiveAlike("0,0000")},
+                                       closestRow("0,0000", "0,0000") + zeroAt("0,0000") + kAllTensDoses},
                              SweepCase{"FuelDataFromMinusTwoToTwo",
                                        kFuelData,
                                        "-2\n2\n1\n",
@@ -243,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "0,0000\t0,3000\n"
                                        "1,0000\t0,003000\n"
                                        "2,0000\t-0,2939\n",
-                                       closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101")},
+                                       closestRow("1,0000", "0,003000") + zeroAt("1,0101") + kFuelDoses},
                              SweepCase{"FuelDataFromMinusThreeToMinusOneByHalves",
                                        kFuelData,
                                        "-3\n-1\n0.5\n",
@@ -253,19 +267,19 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "-2,0000\t0,8940\n"
                                        "-1,5000\t0,7455\n"
                                        "-1,0000\t0,5970\n",
-                                       closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")},
+                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101") + kFuelDoses},
                              SweepCase{"StepLargerThanTheRangeGivesOneRow",
                                        kFuelData,
                                        "-2\n-1\n1.5\n",
                                        {},
                                        "-2,0000\t0,8940\n",
-                                       closestRow("-2,0000", "0,8940") + zeroOutsideFiveAlike("1,0101")},
+                                       closestRow("-2,0000", "0,8940") + zeroOutside("1,0101") + kFuelDoses},
                              SweepCase{"StepEqualToTheRangeGivesTwoRows",
                                        kFuelData,
                                        "-2\n-1\n1\n",
                                        {},
                                        "-2,0000\t0,8940\n-1,0000\t0,5970\n",
-                                       closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")},
+                                       closestRow("-1,0000", "0,5970") + zeroOutside("1,0101") + kFuelDoses},
                              SweepCase{"AnEarlierOutTxtIsReplaced", kFuelData, "0\n2\n1\n", kEarlierTable,
                                        kFuelRowsZeroToTwo, kFuelAnswerZeroToTwo},
                              // Means of 0.1 and -0.1: the first of two rows equally close wins.
@@ -274,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Sweep,
                                        "-1\n1\n2\n",
                                        {},
                                        "-1,0000\t0,1000\n1,0000\t-0,1000\n",
-                                       closestRow("-1,0000", "0,1000") + zeroAtFiveAlike("0,0000")}),
+                                       closestRow("-1,0000", "0,1000") + zeroAt("0,0000") + kAllTensDoses}),
                          caseName<SweepCase>);
 
 // ---------------------------------------------------------------------------
@@ -418,7 +432,7 @@ TEST_P(ConsoleReading, TakesTheAnswersByTheReadingRules)
 
 // The fuel data from -3 up: 1.191 - 1.485 (x + 3).
 const std::string kFuelRowsMinusThreeToZero = "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n0,0000\t0,3000\n";
-const std::string kFuelAnswerMinusThreeToZero = closestRow("0,0000", "0,3000") + zeroOutsideFiveAlike("1,0101");
+const std::string kFuelAnswerMinusThreeToZero = closestRow("0,0000", "0,3000") + zeroOutside("1,0101") + kFuelDoses;
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, ConsoleReading,
@@ -439,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
         // preset 1, not the 0.5 that follows. 0.3 - 1.485 x at 32766 and 32767.
         ConsoleCase{"EndBeyondTheIntegerRangeIsHeldAtTheBound", "32766\n99999\n0.5\n", InputKind::pipe,
                     sweptToTheEndWarned("от 32766 до 32767 с шагом 1",
-                                        closestRow("32766,0000", "-9731,2021") + zeroOutsideFiveAlike("1,0101")),
+                                        closestRow("32766,0000", "-9731,2021") + zeroOutside("1,0101") + kFuelDoses),
                     "32766,0000\t-9731,2021\n32767,0000\t-9731,4980\n"},
         // A read at the end of the input keeps its preset: start 0 and end 0.
         ConsoleCase{"NoInputAtAll", "", InputKind::pipe, rangeRefusedWarned("0, конец 0"), std::nullopt},
@@ -455,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kFuelRowsMinusThreeToZero},
         ConsoleCase{"InputEndsAfterEnd", "-3\n-1\n", InputKind::pipe,
                     sweptToTheEndWarned("от -3 до -1 с шагом 1",
-                                        closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")),
+                                        closestRow("-1,0000", "0,5970") + zeroOutside("1,0101") + kFuelDoses),
                     "-3,0000\t1,1910\n-2,0000\t0,8940\n-1,0000\t0,5970\n"},
         // Nothing is left for the wait for a key: it returns at once.
         ConsoleCase{"InputEndsRightAfterStep", "0\n2\n1", InputKind::pipe, kSweptFuelZeroToTwo, kFuelRowsZeroToTwo},
@@ -475,7 +489,7 @@ TEST(ConsoleReadingOutOfRange, MinusFortyThousandSweepsFromTheLowestIntegerToZer
     expectEnded(result, 0);
     EXPECT_TRANSCRIPT(result.console,
                       sweptToTheEndWarned("от -32768 до 0 с шагом 1",
-                                          closestRow("0,0000", "0,3000") + zeroOutsideFiveAlike("1,0101")));
+                                          closestRow("0,0000", "0,3000") + zeroOutside("1,0101") + kFuelDoses));
     const std::optional<std::string> table = folder.readTable();
     ASSERT_TRUE(table.has_value());
     ASSERT_EQ(table->back(), '\n');
@@ -522,19 +536,45 @@ INSTANTIATE_TEST_SUITE_P(
         DataFileCase{"DecimalCommasSignsBlanksExponentsAndTrailingWords",
                      "7,5\n10\n20\n40\n77,5\n160,5\n  +320\n\t640\n1,28e3\n2559,5 литра\n", kPowersRows,
                      readAs(10, "2559,5 литра", "2559,5") + standsApart(1, "-95,3271", "-96,9721", "-96,8750"),
-                     closestRow("-100,0000", "31,0000") +
-                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721") +
-                         errorsAfter("-96,8750", "-33,12; 0,00; 0,00; 0,00; 3,21", "33,12", kBeyondWiderLimit) +
-                         smallerErrorsAt("-96,3253", "-21,36; 17,59; 17,59; 17,59; 21,36", "21,36", kBeyondWiderLimit)},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-96,8750") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       7,50     160,50    +2040,00       -33,23       -21,46\n"
+                         "   2      10,00     320,00    +3100,00        -0,16       +17,44\n"
+                         "   3      20,00     640,00    +3100,00        -0,16       +17,44\n"
+                         "   4      40,00    1280,00    +3100,00        -0,16       +17,44\n"
+                         "   5      77,50    2559,50    +3202,58        +3,04       +21,20\n"
+                         "наибольшая по модулю           3202,58        33,23        21,46\n"
+                         "в пределах ±0,25 %                 нет          нет          нет\n"
+                         "в пределах ±0,5 %                  нет          нет          нет\n"
+                         "А: -96,88 % к нынешней — для нулевой средней разности\n"
+                         "Б: -96,33 % к нынешней — для наименьшей погрешности доз\n"
+                         "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±21,36 % (дозы 1 и 5)\n"
+                         "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                         "контроллер их принимает\n"
+                         "ввести в контроллер: поправку -96,33 % к нынешней (Б)\n" +
+                         kNotTheSum},
         // Raw 160 as -160: the raw values sum to 4640, (155 - 4640)/5 = -897.
         DataFileCase{"MinusSign", "5\n10\n20\n40\n80\n-160\n320\n640\n1280\n2560\n",
                      "-100,0000\t31,0000\n0,0000\t-897,0000\n", standsApart(1, "-103,1250", "-96,8750", "-96,8750"),
-                     closestRow("-100,0000", "31,0000") +
-                         zeroAt("-96,6595", "-103,1250; -96,8750; -96,8750; -96,8750; -96,8750") +
-                         errorsAfter("-96,6595", "-206,90; 6,90; 6,90; 6,90; 6,90", "206,90", kBeyondWiderLimit) +
-                         // At -100 % every corrected raw value is 0: -100 % off, and no
-                         // correction keeps the dose of raw -160 and the others closer.
-                         smallerErrorsAt("-100,0000", fiveTimes("-100,00"), "100,00", kBeyondWiderLimit)},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-96,6595") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                         "   1       5,00    -160,00    -3300,00      -206,88\n"
+                         "   2      10,00     320,00    +3100,00        +6,88\n"
+                         "   3      20,00     640,00    +3100,00        +6,88\n"
+                         "   4      40,00    1280,00    +3100,00        +6,88\n"
+                         "   5      80,00    2560,00    +3100,00        +6,88\n"
+                         "наибольшая по модулю           3300,00       206,88\n"
+                         "в пределах ±0,25 %                 нет          нет\n"
+                         "в пределах ±0,5 %                  нет          нет\n"
+                         "А: -96,66 % к нынешней — для нулевой средней разности\n"
+                         "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±100,00 % (дозы 1 и 2)\n"
+                         "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                         "контроллер их принимает\n"
+                         "ввести в контроллер: поправку -96,66 % к нынешней (А)\n" +
+                         // At -100 % every corrected raw value is 0 and every dose -100 % off:
+                         // no correction keeps the dose of raw -160 and the others closer,
+                         // and none the controller takes gets there.
+                         kNotTheSum},
         // The point ends the number: 5.75 is 5.
         DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows,
                      readAs(1, "5.75", "5") + kUseComma},
@@ -543,16 +583,38 @@ INSTANTIATE_TEST_SUITE_P(
         // keep their places: 145/5 = 29, (145 - 4960)/5 = -963.
         DataFileCase{"BlankLineGivesZero", "5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n",
                      "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
-                     closestRow("-100,0000", "29,0000") +
-                         zeroAt("-97,0766", "-96,8750; ?; -96,8750; -96,8750; -96,8750") +
-                         errorsAfter("-97,0766", "-6,45; ?; -6,45; -6,45; -6,45", "6,45", kBeyondWiderLimit) +
-                         smallerErrorsAt("-96,8750", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+                     closestRow("-100,0000", "29,0000") + zeroAt("-97,0766") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       5,00     160,00    +3100,00        -6,56        -0,16\n"
+                         "   2       0,00     320,00           ?            ?            ?\n"
+                         "   3      20,00     640,00    +3100,00        -6,56        -0,16\n"
+                         "   4      40,00    1280,00    +3100,00        -6,56        -0,16\n"
+                         "   5      80,00    2560,00    +3100,00        -6,56        -0,16\n"
+                         "наибольшая по модулю           3100,00         6,56         0,16\n"
+                         "в пределах ±0,25 %                 нет          нет           да\n"
+                         "в пределах ±0,5 %                  нет          нет           да\n"
+                         "А: -97,08 % к нынешней — для нулевой средней разности\n"
+                         "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
+                         "доза 2 не сравнивалась: эталон или показание 0\n"
+                         "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
+                         kNotTheSum},
         DataFileCase{"BlankLineWithCrLfGivesZero", withCrLf("5\n\n20\n40\n80\n160\n320\n640\n1280\n2560\n"),
                      "-100,0000\t29,0000\n0,0000\t-963,0000\n", blankLine(2),
-                     closestRow("-100,0000", "29,0000") +
-                         zeroAt("-97,0766", "-96,8750; ?; -96,8750; -96,8750; -96,8750") +
-                         errorsAfter("-97,0766", "-6,45; ?; -6,45; -6,45; -6,45", "6,45", kBeyondWiderLimit) +
-                         smallerErrorsAt("-96,8750", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+                     closestRow("-100,0000", "29,0000") + zeroAt("-97,0766") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       5,00     160,00    +3100,00        -6,56        -0,16\n"
+                         "   2       0,00     320,00           ?            ?            ?\n"
+                         "   3      20,00     640,00    +3100,00        -6,56        -0,16\n"
+                         "   4      40,00    1280,00    +3100,00        -6,56        -0,16\n"
+                         "   5      80,00    2560,00    +3100,00        -6,56        -0,16\n"
+                         "наибольшая по модулю           3100,00         6,56         0,16\n"
+                         "в пределах ±0,25 %                 нет          нет           да\n"
+                         "в пределах ±0,5 %                  нет          нет           да\n"
+                         "А: -97,08 % к нынешней — для нулевой средней разности\n"
+                         "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
+                         "доза 2 не сравнивалась: эталон или показание 0\n"
+                         "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
+                         kNotTheSum},
         // Two columns pasted from Excel: the second is never read.
         DataFileCase{"TwoColumnsFromExcel",
                      "5\t160\r\n10\t320\r\n20\t640\r\n40\t1280\r\n80\t2560\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n",
@@ -565,21 +627,56 @@ INSTANTIATE_TEST_SUITE_P(
         // Raw values 160 and 320 only, the others 0: (155 - 480)/5 = -65.
         DataFileCase{"SevenLinesWithAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320\n",
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?") +
-                         errorsAfter("-67,7083", "933,33; 933,33; ?; ?; ?", "933,33", kBeyondWiderLimit) +
-                         smallerErrorsAt("-96,8750", "0,00; 0,00; ?; ?; ?", "0,00", kWithinTighterLimit)},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       5,00     160,00    +3100,00      +933,28        -0,16\n"
+                         "   2      10,00     320,00    +3100,00      +933,28        -0,16\n"
+                         "   3      20,00       0,00           ?            ?            ?\n"
+                         "   4      40,00       0,00           ?            ?            ?\n"
+                         "   5      80,00       0,00           ?            ?            ?\n"
+                         "наибольшая по модулю           3100,00       933,28         0,16\n"
+                         "в пределах ±0,25 %                 нет          нет           да\n"
+                         "в пределах ±0,5 %                  нет          нет           да\n"
+                         "А: -67,71 % к нынешней — для нулевой средней разности\n"
+                         "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
+                         "дозы 3, 4 и 5 не сравнивались: эталон или показание 0\n"
+                         "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
+                         kNotTheSum},
         DataFileCase{"SevenLinesWithoutAFinalLineEnd", "5\n10\n20\n40\n80\n160\n320",
                      "-100,0000\t31,0000\n0,0000\t-65,0000\n", fewerLines(7),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083", "-96,8750; -96,8750; ?; ?; ?") +
-                         errorsAfter("-67,7083", "933,33; 933,33; ?; ?; ?", "933,33", kBeyondWiderLimit) +
-                         smallerErrorsAt("-96,8750", "0,00; 0,00; ?; ?; ?", "0,00", kWithinTighterLimit)},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-67,7083") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       5,00     160,00    +3100,00      +933,28        -0,16\n"
+                         "   2      10,00     320,00    +3100,00      +933,28        -0,16\n"
+                         "   3      20,00       0,00           ?            ?            ?\n"
+                         "   4      40,00       0,00           ?            ?            ?\n"
+                         "   5      80,00       0,00           ?            ?            ?\n"
+                         "наибольшая по модулю           3100,00       933,28         0,16\n"
+                         "в пределах ±0,25 %                 нет          нет           да\n"
+                         "в пределах ±0,5 %                  нет          нет           да\n"
+                         "А: -67,71 % к нынешней — для нулевой средней разности\n"
+                         "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
+                         "дозы 3, 4 и 5 не сравнивались: эталон или показание 0\n"
+                         "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
+                         kNotTheSum},
         // The fifth raw value is missing.
         DataFileCase{"NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n", "-100,0000\t31,0000\n0,0000\t-449,0000\n",
                      fewerLines(9),
-                     closestRow("-100,0000", "31,0000") +
-                         zeroAt("-93,5417", "-96,8750; -96,8750; -96,8750; -96,8750; ?") +
-                         errorsAfter("-93,5417", "106,67; 106,67; 106,67; 106,67; ?", "106,67", kBeyondWiderLimit) +
-                         smallerErrorsAt("-96,8750", "0,00; 0,00; 0,00; 0,00; ?", "0,00", kWithinTighterLimit)},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-93,5417") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       5,00     160,00    +3100,00      +106,72        -0,16\n"
+                         "   2      10,00     320,00    +3100,00      +106,72        -0,16\n"
+                         "   3      20,00     640,00    +3100,00      +106,72        -0,16\n"
+                         "   4      40,00    1280,00    +3100,00      +106,72        -0,16\n"
+                         "   5      80,00       0,00           ?            ?            ?\n"
+                         "наибольшая по модулю           3100,00       106,72         0,16\n"
+                         "в пределах ±0,25 %                 нет          нет           да\n"
+                         "в пределах ±0,5 %                  нет          нет           да\n"
+                         "А: -93,54 % к нынешней — для нулевой средней разности\n"
+                         "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
+                         "доза 5 не сравнивалась: эталон или показание 0\n"
+                         "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
+                         kNotTheSum},
         DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent},
         // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
@@ -599,17 +696,45 @@ INSTANTIATE_TEST_SUITE_P(
                      kPowersRows,
                      readAs(6, "160,5 л", "160,5") + readAs(10, "2559,5 литра", "2559,5") +
                          standsApart(1, "-95,3271", "-96,9721", "-96,8750"),
-                     closestRow("-100,0000", "31,0000") +
-                         zeroAt("-96,8750", "-95,3271; -96,8750; -96,8750; -96,8750; -96,9721") +
-                         errorsAfter("-96,8750", "-33,12; 0,00; 0,00; 0,00; 3,21", "33,12", kBeyondWiderLimit) +
-                         smallerErrorsAt("-96,3253", "-21,36; 17,59; 17,59; 17,59; 21,36", "21,36", kBeyondWiderLimit)},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-96,8750") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       7,50     160,50    +2040,00       -33,23       -21,46\n"
+                         "   2      10,00     320,00    +3100,00        -0,16       +17,44\n"
+                         "   3      20,00     640,00    +3100,00        -0,16       +17,44\n"
+                         "   4      40,00    1280,00    +3100,00        -0,16       +17,44\n"
+                         "   5      77,50    2559,50    +3202,58        +3,04       +21,20\n"
+                         "наибольшая по модулю           3202,58        33,23        21,46\n"
+                         "в пределах ±0,25 %                 нет          нет          нет\n"
+                         "в пределах ±0,5 %                  нет          нет          нет\n"
+                         "А: -96,88 % к нынешней — для нулевой средней разности\n"
+                         "Б: -96,33 % к нынешней — для наименьшей погрешности доз\n"
+                         "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±21,36 % (дозы 1 и 5)\n"
+                         "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                         "контроллер их принимает\n"
+                         "ввести в контроллер: поправку -96,33 % к нынешней (Б)\n" +
+                         kNotTheSum},
         // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
         // and 32, the rest 0: (155 - 192)/5 = -7.4.
         DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
                      "-100,0000\t31,0000\n0,0000\t-7,4000\n", fewerLines(7),
-                     closestRow("0,0000", "-7,4000") + zeroAt("-19,2708", "-96,8750; -68,7500; ?; ?; ?") +
-                         errorsAfter("-19,2708", "2483,33; 158,33; ?; ?; ?", "2483,33", kBeyondWiderLimit) +
-                         smallerErrorsAt("-94,3182", "81,82; -81,82; ?; ?; ?", "81,82", kBeyondWiderLimit)},
+                     closestRow("0,0000", "-7,4000") + zeroAt("-19,2708") + kDoseTableTitle +
+                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                         "   1       5,00     160,00    +3100,00     +2483,36       +81,76\n"
+                         "   2      10,00      32,00     +220,00      +158,34       -81,82\n"
+                         "   3      20,00       0,00           ?            ?            ?\n"
+                         "   4      40,00       0,00           ?            ?            ?\n"
+                         "   5      80,00       0,00           ?            ?            ?\n"
+                         "наибольшая по модулю           3100,00      2483,36        81,82\n"
+                         "в пределах ±0,25 %                 нет          нет          нет\n"
+                         "в пределах ±0,5 %                  нет          нет          нет\n"
+                         "А: -19,27 % к нынешней — для нулевой средней разности\n"
+                         "Б: -94,32 % к нынешней — для наименьшей погрешности доз\n"
+                         "дозы 3, 4 и 5 не сравнивались: эталон или показание 0\n"
+                         "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±81,82 % (дозы 1 и 2)\n"
+                         "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                         "контроллер их принимает\n"
+                         "ввести в контроллер: поправку -94,32 % к нынешней (Б)\n" +
+                         kNotTheSum},
         DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent}),
     caseName<DataFileCase>);
@@ -724,8 +849,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExtremeCase{"RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
                     "0,0000\t-200000003009493243975337771008,0000\n",
                     referenceZero(1, "1e+30") + kSweepFinished +
-                        closestRow("0,0000", "-200000003009493243975337771008,0000") +
-                        zeroOutside("-100,0000", "?; ?; ?; ?; ?") + kAnswerAfterWarnings},
+                        closestRow("0,0000", "-200000003009493243975337771008,0000") + zeroOutside("-100,0000") +
+                        "дозы 1, 2, 3, 4 и 5 не сравнивались: эталон или показание 0\n" + kAnswerAfterWarnings},
         // 1e400 is beyond double: an infinity.
         ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
                     readAs(1, "1e400", "inf") + meterZero(1, "inf") + kSweepFinished + closestRow("0,0000", "inf") +
@@ -786,13 +911,10 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
         // 0.00001 is below half a unit in the last place of 1000 (2^-14):
         // one row, 1000 - 1000 % of each raw value: (155 - 11 * 4960)/5 = -10881.
         {"one row at 1000", kPowersData, "1000\n1001\n0.00001\n", "1000,0000\t-10881,0000\n", "1000,0000", "",
-         closestRow("1000,0000", "-10881,0000") + zeroOutsideFiveAlike("-96,8750")},
+         closestRow("1000,0000", "-10881,0000") + zeroOutside("-96,8750") + kPowersDoses},
         // The lines about each dose come after a stall as after a whole range.
         {"one row of the honest doses", kHonestDoses, "1000\n1001\n0.00001\n", "1000,0000\t-369,0879\n", "1000,0000",
-         "",
-         closestRow("1000,0000", "-369,0879") + zeroOutside("2,5727", "2,2000; 2,5000; 2,5487; 2,5795; 2,6000") +
-             errorsAfter("2,5727", "0,36; 0,07; 0,02; -0,01; -0,03", "0,36", kWithinWiderLimit) +
-             smallerErrorsAt("2,3996", "0,20; -0,10; -0,15; -0,18; -0,20", "0,20", kWithinTighterLimit)},
+         "", closestRow("1000,0000", "-369,0879") + zeroOutside("2,5727") + kHonestDosesTable},
         {"1025 rows up to 16384", kConstantMeanData, "16383\n16385\n0.0007\n", rowsUpTo16384, "16384,0000",
          meterZero(1, "5") + meterZero(2, "10") + meterZero(3, "20") + meterZero(4, "40") + meterZero(5, "80"),
          closestRow("16383,0000", "31,0000") + kZeroIndependent + kAnswerAfterWarnings},
@@ -823,6 +945,19 @@ TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
 {
     // References 102 and raw values 100: the mean is zero at exactly 2 %.
     const std::string zeroAtTwo = "102\n102\n102\n102\n102\n100\n100\n100\n100\n100\n";
+    const std::string zeroAtTwoDoses = kDoseTableTitle +
+                                       "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                                       "   1     102,00     100,00       -1,96         0,00\n"
+                                       "   2     102,00     100,00       -1,96         0,00\n"
+                                       "   3     102,00     100,00       -1,96         0,00\n"
+                                       "   4     102,00     100,00       -1,96         0,00\n"
+                                       "   5     102,00     100,00       -1,96         0,00\n"
+                                       "наибольшая по модулю              1,96         0,00\n"
+                                       "в пределах ±0,25 %                 нет           да\n"
+                                       "в пределах ±0,5 %                  нет           да\n"
+                                       "А: +2,00 % к нынешней — для нулевой средней разности\n"
+                                       "ввести в контроллер: поправку +2,00 % к нынешней (А)\n" +
+                                       kNotTheSum;
     struct Case {
         const char* name;
         std::string data;
@@ -831,18 +966,17 @@ TEST(AnswerRangeNote, JudgesTheZeroAgainstTheRowsWritten)
     };
     const Case cases[] = {
         // The step cannot move -1: one row, far below the zero at 0,8702.
-        {"a stall at the first row", kSampleData, "-1\n3\n0.00000001\n",
-         zeroOutside("0,8703", kSampleOnTheirOwn) + kSampleErrors},
+        {"a stall at the first row", kSampleData, "-1\n3\n0.00000001\n", zeroOutside("0,8703") + kSampleDoses},
         // The additions of 0.3 end at 1.7999..., short of the zero though the
         // range typed reaches 2: the remedy is a larger end.
         {"a last row short of the zero", zeroAtTwo, "-3\n2\n0.3\n",
          "средняя разность равна нулю при поправке 2,0000, после последней строки таблицы 1,7999: шаги не дошли до "
          "конца перебора 2, увеличьте его на 1\n" +
-             onTheirOwn(fiveTimes("2,0000")) + errorsAfter("2,0000", fiveTimes("0,00"), "0,00", kWithinTighterLimit)},
+             zeroAtTwoDoses},
         // Beyond the typed end as well: outside the range.
-        {"a zero beyond the typed end", zeroAtTwo, "-3\n1\n1\n", zeroOutsideFiveAlike("2,0000")},
-        {"a zero shown as the last row", zeroAtTwo, "-3\n2\n1\n", zeroAtFiveAlike("2,0000")},
-        {"a zero shown as the first row", zeroAtTwo, "2\n5\n1\n", zeroAtFiveAlike("2,0000")},
+        {"a zero beyond the typed end", zeroAtTwo, "-3\n1\n1\n", zeroOutside("2,0000") + zeroAtTwoDoses},
+        {"a zero shown as the last row", zeroAtTwo, "-3\n2\n1\n", zeroAt("2,0000") + zeroAtTwoDoses},
+        {"a zero shown as the first row", zeroAtTwo, "2\n5\n1\n", zeroAt("2,0000") + zeroAtTwoDoses},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -911,85 +1045,263 @@ INSTANTIATE_TEST_SUITE_P(
     InTxt, OwnCorrections,
     testing::Values(
         // Tenths of a percent apart: nothing to say, and every dose reads 0,00.
-        TypoCase{"TheSample", kSampleData, "",
-                 closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn) + kSampleErrors},
+        TypoCase{"TheSample", kSampleData, "", closestRow("0,9000", "-0,1223") + zeroAt("0,8703") + kSampleDoses},
         TypoCase{"HonestDoses", kHonestDoses, "", kHonestAnswer},
         // Every dose needs 1 %: no correction does better than the zero.
         TypoCase{"AllDosesAlike", "10,1\n20,2\n50,5\n101\n202\n10\n20\n50\n100\n200\n", "",
-                 closestRow("1,0000", "0,0000001382") + zeroAtFiveAlike("1,0000")},
+                 closestRow("1,0000", "0,0000001382") + zeroAt("1,0000") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                     "   1      10,10      10,00       -0,99         0,00\n"
+                     "   2      20,20      20,00       -0,99         0,00\n"
+                     "   3      50,50      50,00       -0,99         0,00\n"
+                     "   4     101,00     100,00       -0,99         0,00\n"
+                     "   5     202,00     200,00       -0,99         0,00\n"
+                     "наибольшая по модулю              0,99         0,00\n"
+                     "в пределах ±0,25 %                 нет           да\n"
+                     "в пределах ±0,5 %                  нет           да\n"
+                     "А: +1,00 % к нынешней — для нулевой средней разности\n"
+                     "ввести в контроллер: поправку +1,00 % к нынешней (А)\n" +
+                     kNotTheSum},
         // The zero is 2,52564997...: rounded from a float it would show 2,5257.
         TypoCase{"TheZeroRoundedFromItsDouble", "1,03\n2,05\n5,14\n10,25\n20,50\n1,00\n2,00\n5,01\n10,00\n20,00\n", "",
-                 closestRow("2,4999", "0,001949") + zeroAt("2,5256", "3,0000; 2,5000; 2,5948; 2,5000; 2,5000") +
-                     errorsAfter("2,5256", "-0,46; 0,02; -0,07; 0,02; 0,02", "0,46", kWithinWiderLimit) +
-                     smallerErrorsAt("2,7494", "-0,24; 0,24; 0,15; 0,24; 0,24", "0,24", kWithinTighterLimit)},
+                 closestRow("2,4999", "0,001949") + zeroAt("2,5256") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1       1,03       1,00       -2,91        -0,46        -0,24\n"
+                     "   2       2,05       2,00       -2,44        +0,03        +0,24\n"
+                     "   3       5,14       5,01       -2,53        -0,06        +0,15\n"
+                     "   4      10,25      10,00       -2,44        +0,03        +0,24\n"
+                     "   5      20,50      20,00       -2,44        +0,03        +0,24\n"
+                     "наибольшая по модулю              2,91         0,46         0,24\n"
+                     "в пределах ±0,25 %                 нет          нет           да\n"
+                     "в пределах ±0,5 %                  нет           да           да\n"
+                     "А: +2,53 % к нынешней — для нулевой средней разности\n"
+                     "Б: +2,75 % к нынешней — для наименьшей погрешности доз\n"
+                     "ввести в контроллер: поправку +2,75 % к нынешней (Б)\n" +
+                     kNotTheSum},
         TypoCase{"ADroppedDigit", sampleWith("412,50", "41,25"), standsApart(1, "-89,9129", "0,8691", "0,8711"),
-                 closestRow("-1,0000", "-66,5520") +
-                     zeroOutside("-17,1692", "-89,9129; 0,8708; 0,8698; 0,8691; 0,8711") +
-                     errorsAfter("-17,1692", "721,16; -17,88; -17,88; -17,88; -17,88", "721,16", kBeyondWiderLimit) +
-                     smallerErrorsAt("-81,6599", "81,82; -81,82; -81,82; -81,82; -81,82", "81,82", kBeyondWiderLimit)},
+                 closestRow("-1,0000", "-66,5520") + zeroOutside("-17,1692") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1      41,25     408,94     +891,37      +721,15       +81,82\n"
+                     "   2     389,20     385,84       -0,86       -17,89       -81,82\n"
+                     "   3     455,75     451,82       -0,86       -17,88       -81,82\n"
+                     "   4     398,10     394,67       -0,86       -17,88       -81,82\n"
+                     "   5     420,35     416,72       -0,86       -17,89       -81,82\n"
+                     "наибольшая по модулю            891,37       721,15        81,82\n"
+                     "в пределах ±0,25 %                 нет          нет          нет\n"
+                     "в пределах ±0,5 %                  нет          нет          нет\n"
+                     "А: -17,17 % к нынешней — для нулевой средней разности\n"
+                     "Б: -81,66 % к нынешней — для наименьшей погрешности доз\n"
+                     "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±81,82 % (дозы 1 и 5)\n"
+                     "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                     "контроллер их принимает\n"
+                     "ввести в контроллер: поправку -81,66 % к нынешней (Б)\n" +
+                     kNotTheSum},
         TypoCase{"ASlippedComma", sampleWith("416,72", "41,672"), standsApart(5, "908,7109", "0,8691", "0,8708"),
-                 closestRow("2,9999", "68,4939") + zeroOutside("23,3495", "0,8705; 0,8708; 0,8698; 0,8691; 908,7109") +
-                     errorsAfter("23,3495", "22,28; 22,28; 22,29; 22,29; -87,77", "87,77", kBeyondWiderLimit) +
-                     smallerErrorsAt("83,3987", "81,82; 81,82; 81,82; 81,82; -81,82", "81,82", kBeyondWiderLimit)},
+                 closestRow("2,9999", "68,4939") + zeroOutside("23,3495") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86       +22,29       +81,81\n"
+                     "   2     389,20     385,84       -0,86       +22,29       +81,81\n"
+                     "   3     455,75     451,82       -0,86       +22,29       +81,81\n"
+                     "   4     398,10     394,67       -0,86       +22,29       +81,81\n"
+                     "   5     420,35     41,672      -90,09       -87,77       -81,82\n"
+                     "наибольшая по модулю             90,09        87,77        81,82\n"
+                     "в пределах ±0,25 %                 нет          нет          нет\n"
+                     "в пределах ±0,5 %                  нет          нет          нет\n"
+                     "А: +23,35 % к нынешней — для нулевой средней разности\n"
+                     "Б: +83,39 % к нынешней — для наименьшей погрешности доз\n"
+                     "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±81,82 % (дозы 4 и 5)\n"
+                     "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                     "контроллер их принимает\n"
+                     "ввести в контроллер: поправку +83,39 % к нынешней (Б)\n" +
+                     kNotTheSum},
         // The zero it gives, -1,29 %, looks plausible on its own.
         TypoCase{"TwoDigitsSwapped", sampleWith("416,72", "461,72"), standsApart(5, "-8,9600", "0,8691", "0,8708"),
-                 closestRow("-1,0000", "-1,2120") + zeroOutside("-1,2882", "0,8705; 0,8708; 0,8698; 0,8691; -8,9600") +
-                     errorsAfter("-1,2882", "-2,14; -2,14; -2,14; -2,14; 8,43", "8,43", kBeyondWiderLimit) +
-                     smallerErrorsAt("-4,2964", "-5,12; -5,12; -5,12; -5,12; 5,12", "5,12", kBeyondWiderLimit)},
+                 closestRow("-1,0000", "-1,2120") + zeroOutside("-1,2882") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86        -2,14        -5,13\n"
+                     "   2     389,20     385,84       -0,86        -2,14        -5,13\n"
+                     "   3     455,75     451,82       -0,86        -2,14        -5,13\n"
+                     "   4     398,10     394,67       -0,86        -2,14        -5,12\n"
+                     "   5     420,35     461,72       +9,84        +8,42        +5,12\n"
+                     "наибольшая по модулю              9,84         8,42         5,13\n"
+                     "в пределах ±0,25 %                 нет          нет          нет\n"
+                     "в пределах ±0,5 %                  нет          нет          нет\n"
+                     "А: -1,29 % к нынешней — для нулевой средней разности\n"
+                     "Б: -4,30 % к нынешней — для наименьшей погрешности доз\n"
+                     "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±5,12 % (дозы 2 и 5)\n"
+                     "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                     "контроллер их принимает\n"
+                     "ввести в контроллер: поправку -4,30 % к нынешней (Б)\n" +
+                     kNotTheSum},
         // One typo above the median and one below: each named on its own, the
         // others' range that of the three sound ones.
         TypoCase{"TyposInTwoRefuellings",
                  "412,50\n389,20\n455,75\n39,81\n420,35\n408,94\n38,584\n451,82\n394,67\n416,72\n",
                  standsApart(2, "908,7083", "0,8698", "0,8711") + standsApart(4, "-89,9131", "0,8698", "0,8711"),
-                 closestRow("0,4000", "0,006613") + zeroAt("0,4019", "0,8705; 908,7083; 0,8698; -89,9131; 0,8711") +
-                     errorsAfter("0,4019", "-0,46; -90,05; -0,46; 895,37; -0,47", "895,37", kBeyondWiderLimit) +
-                     smallerErrorsAt("-80,0259", "-80,20; -98,02; -80,20; 98,02; -80,20", "98,02", kBeyondWiderLimit)},
+                 closestRow("0,4000", "0,006613") + zeroAt("0,4019") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86        -0,47       -80,20\n"
+                     "   2     389,20     38,584      -90,09       -90,05       -98,02\n"
+                     "   3     455,75     451,82       -0,86        -0,47       -80,20\n"
+                     "   4      39,81     394,67     +891,38      +895,35       +97,98\n"
+                     "   5     420,35     416,72       -0,86        -0,47       -80,20\n"
+                     "наибольшая по модулю            891,38       895,35        98,02\n"
+                     "в пределах ±0,25 %                 нет          нет          нет\n"
+                     "в пределах ±0,5 %                  нет          нет          нет\n"
+                     "А: +0,40 % к нынешней — для нулевой средней разности\n"
+                     "Б: -80,03 % к нынешней — для наименьшей погрешности доз\n"
+                     "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±98,02 % (дозы 2 и 4)\n"
+                     "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                     "контроллер их принимает\n"
+                     "ввести в контроллер: поправку -80,03 % к нынешней (Б)\n" +
+                     kNotTheSum},
         // The 100 L dose typed 101,00: 0,92 points from the median, within
         // one, but it alone moves the zero by 0,50 points.
         TypoCase{"ALargeDoseThatPullsTheZero", honestWith("100,00", "101,00"),
                  standsApart(5, "1,5842", "2,2000", "2,5795"),
-                 closestRow("2,0000", "0,007919") + zeroAt("2,0213", "2,2000; 2,5000; 2,5487; 2,5795; 1,5842") +
-                     errorsAfter("2,0213", "-0,17; -0,47; -0,51; -0,54; 0,43", "0,54", kBeyondWiderLimit) +
-                     smallerErrorsAt("2,0794", "-0,12; -0,41; -0,46; -0,49; 0,49", "0,49", kWithinWiderLimit)},
+                 closestRow("2,0000", "0,007919") + zeroAt("2,0213") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1       5,11       5,00       -2,15        -0,18        -0,12\n"
+                     "   2      10,25      10,00       -2,44        -0,47        -0,41\n"
+                     "   3      20,52      20,01       -2,49        -0,52        -0,46\n"
+                     "   4      51,30      50,01       -2,51        -0,55        -0,49\n"
+                     "   5     102,60     101,00       -1,56        +0,43        +0,49\n"
+                     "наибольшая по модулю              2,51         0,55         0,49\n"
+                     "в пределах ±0,25 %                 нет          нет          нет\n"
+                     "в пределах ±0,5 %                  нет          нет           да\n"
+                     "А: +2,02 % к нынешней — для нулевой средней разности\n"
+                     "Б: +2,08 % к нынешней — для наименьшей погрешности доз\n"
+                     "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±0,49 % (дозы 4 и 5)\n"
+                     "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                     "контроллер их принимает\n"
+                     "ввести в контроллер: поправку +2,08 % к нынешней (Б)\n" +
+                     kNotTheSum},
         // The 2 L and 5 L doses at low flow need 3,5 and 3,4 %, the others
         // 2,2 to 2,3: one warning for both, and nothing in in.txt to mend.
         TypoCase{"AMeterWhoseErrorDependsOnTheFlow",
                  "2,07\n5,17\n10,22\n20,45\n51,15\n2,00\n5,00\n10,00\n20,00\n50,00\n",
                  standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"),
-                 closestRow("2,3999", "-0,005599") + zeroAt("2,3678", "3,5000; 3,4000; 2,2000; 2,2500; 2,3000") +
-                     errorsAfter("2,3678", "-1,09; -1,00; 0,16; 0,12; 0,07", "1,09", kBeyondWiderLimit) +
-                     smallerErrorsAt("2,8459", "-0,63; -0,54; 0,63; 0,58; 0,53", "0,63", kBeyondWiderLimit),
+                 closestRow("2,3999", "-0,005599") + zeroAt("2,3678") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1       2,07       2,00       -3,38        -1,09        -0,63\n"
+                     "   2       5,17       5,00       -3,29        -1,00        -0,53\n"
+                     "   3      10,22      10,00       -2,15        +0,17        +0,64\n"
+                     "   4      20,45      20,00       -2,20        +0,12        +0,59\n"
+                     "   5      51,15      50,00       -2,25        +0,07        +0,54\n"
+                     "наибольшая по модулю              3,38         1,09         0,64\n"
+                     "в пределах ±0,25 %                 нет          нет          нет\n"
+                     "в пределах ±0,5 %                  нет          нет          нет\n"
+                     "А: +2,37 % к нынешней — для нулевой средней разности\n"
+                     "Б: +2,85 % к нынешней — для наименьшей погрешности доз\n"
+                     "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±0,63 % (дозы 1 и 3)\n"
+                     "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                     "контроллер их принимает\n"
+                     "ввести в контроллер: поправку +2,85 % к нынешней (Б)\n" +
+                     kNotTheSum,
                  false},
         // 10,00 with its 1 dropped: the zero would be 5,9 % where 0,18 % is right.
         TypoCase{"ARawValueTypedZero", "5,01\n10,02\n20,06\n50,05\n100,20\n5,00\n0,00\n20,01\n50,00\n100,00\n",
                  meterZero(2, "10,02"),
-                 closestRow("2,9999", "1,0159") + zeroOutside("5,9025", "0,2000; ?; 0,2499; 0,1000; 0,2000") +
-                     errorsAfter("5,9025", "5,69; ?; 5,64; 5,80; 5,69", "5,80", kBeyondWiderLimit) +
-                     smallerErrorsAt("0,1749", "-0,03; ?; -0,07; 0,07; -0,03", "0,07", kWithinTighterLimit)},
+                 closestRow("2,9999", "1,0159") + zeroOutside("5,9025") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1       5,01       5,00       -0,20        +5,69        -0,03\n"
+                     "   2      10,02       0,00           ?            ?            ?\n"
+                     "   3      20,06      20,01       -0,25        +5,64        -0,08\n"
+                     "   4      50,05      50,00       -0,10        +5,79        +0,07\n"
+                     "   5     100,20     100,00       -0,20        +5,69        -0,03\n"
+                     "наибольшая по модулю              0,25         5,79         0,08\n"
+                     "в пределах ±0,25 %                  да          нет           да\n"
+                     "в пределах ±0,5 %                   да          нет           да\n"
+                     "А: +5,90 % к нынешней — для нулевой средней разности\n"
+                     "Б: +0,17 % к нынешней — для наименьшей погрешности доз\n"
+                     "доза 2 не сравнивалась: эталон или показание 0\n"
+                     "сейчас все дозы в пределах ±0,25 %: менять поправку не обязательно\n"
+                     "ввести в контроллер: поправку +0,17 % к нынешней (Б)\n" +
+                     kNotTheSum},
         TypoCase{"ARawValueOfZero", sampleWith("451,82", "0"), meterZero(3, "455,75"),
-                 closestRow("2,9999", "84,3089") + zeroOutside("29,2453", "0,8705; 0,8708; ?; 0,8691; 0,8711") +
-                     errorsAfter("29,2453", "28,13; 28,13; ?; 28,13; 28,13", "28,13", kBeyondWiderLimit) +
-                     smallerErrorsAt("0,8701", "0,00; 0,00; ?; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+                 closestRow("2,9999", "84,3089") + zeroOutside("29,2453") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86       +28,13         0,00\n"
+                     "   2     389,20     385,84       -0,86       +28,13         0,00\n"
+                     "   3     455,75       0,00           ?            ?            ?\n"
+                     "   4     398,10     394,67       -0,86       +28,14         0,00\n"
+                     "   5     420,35     416,72       -0,86       +28,13         0,00\n"
+                     "наибольшая по модулю              0,86        28,14         0,00\n"
+                     "в пределах ±0,25 %                 нет          нет           да\n"
+                     "в пределах ±0,5 %                  нет          нет           да\n"
+                     "А: +29,25 % к нынешней — для нулевой средней разности\n"
+                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
+                     "доза 3 не сравнивалась: эталон или показание 0\n"
+                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
+                     kNotTheSum},
         TypoCase{"AReferenceTypedZero", sampleWith("389,20", "0"), referenceZero(2, "385,84"),
-                 closestRow("-1,0000", "-70,1420") + zeroOutside("-18,0414", "0,8705; ?; 0,8698; 0,8691; 0,8711") +
-                     errorsAfter("-18,0414", "-18,75; ?; -18,75; -18,75; -18,75", "18,75", kBeyondWiderLimit) +
-                     smallerErrorsAt("0,8701", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+                 closestRow("-1,0000", "-70,1420") + zeroOutside("-18,0414") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86       -18,75         0,00\n"
+                     "   2       0,00     385,84           ?            ?            ?\n"
+                     "   3     455,75     451,82       -0,86       -18,75         0,00\n"
+                     "   4     398,10     394,67       -0,86       -18,75         0,00\n"
+                     "   5     420,35     416,72       -0,86       -18,75         0,00\n"
+                     "наибольшая по модулю              0,86        18,75         0,00\n"
+                     "в пределах ±0,25 %                 нет          нет           да\n"
+                     "в пределах ±0,5 %                  нет          нет           да\n"
+                     "А: -18,04 % к нынешней — для нулевой средней разности\n"
+                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
+                     "доза 2 не сравнивалась: эталон или показание 0\n"
+                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
+                     kNotTheSum},
         // A blank line and a short file have their own warnings: the 0 they
         // give is not named again.
         TypoCase{"ABlankRawLine", sampleWith("385,84", ""), blankLine(7),
-                 closestRow("2,9999", "70,7171") + zeroOutside("24,1456", "0,8705; ?; 0,8698; 0,8691; 0,8711") +
-                     errorsAfter("24,1456", "23,07; ?; 23,08; 23,08; 23,07", "23,08", kBeyondWiderLimit) +
-                     smallerErrorsAt("0,8701", "0,00; ?; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit)},
+                 closestRow("2,9999", "70,7171") + zeroOutside("24,1456") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86       +23,08         0,00\n"
+                     "   2     389,20       0,00           ?            ?            ?\n"
+                     "   3     455,75     451,82       -0,86       +23,08         0,00\n"
+                     "   4     398,10     394,67       -0,86       +23,08         0,00\n"
+                     "   5     420,35     416,72       -0,86       +23,08         0,00\n"
+                     "наибольшая по модулю              0,86        23,08         0,00\n"
+                     "в пределах ±0,25 %                 нет          нет           да\n"
+                     "в пределах ±0,5 %                  нет          нет           да\n"
+                     "А: +24,15 % к нынешней — для нулевой средней разности\n"
+                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
+                     "доза 2 не сравнивалась: эталон или показание 0\n"
+                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
+                     kNotTheSum},
         TypoCase{"AShortFile", kSampleData.substr(0, kSampleData.find("394,67")), fewerLines(8),
-                 closestRow("2,9999", "158,3804") + zeroOutside("66,5249", "0,8705; 0,8708; 0,8698; ?; ?") +
-                     errorsAfter("66,5249", "65,09; 65,09; 65,09; ?; ?", "65,09", kBeyondWiderLimit) +
-                     smallerErrorsAt("0,8703", "0,00; 0,00; 0,00; ?; ?", "0,00", kWithinTighterLimit)},
+                 closestRow("2,9999", "158,3804") + zeroOutside("66,5249") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86       +65,08         0,00\n"
+                     "   2     389,20     385,84       -0,86       +65,08         0,00\n"
+                     "   3     455,75     451,82       -0,86       +65,08         0,00\n"
+                     "   4     398,10       0,00           ?            ?            ?\n"
+                     "   5     420,35       0,00           ?            ?            ?\n"
+                     "наибольшая по модулю              0,86        65,08         0,00\n"
+                     "в пределах ±0,25 %                 нет          нет           да\n"
+                     "в пределах ±0,5 %                  нет          нет           да\n"
+                     "А: +66,52 % к нынешней — для нулевой средней разности\n"
+                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
+                     "дозы 4 и 5 не сравнивались: эталон или показание 0\n"
+                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
+                     kNotTheSum},
         // Two own corrections leave no median to trust.
         TypoCase{"FewerThanThreeToCompare", "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n0\n0\n0\n416,72\n",
                  meterZero(2, "389,2") + meterZero(3, "455,75") + meterZero(4, "398,1"),
-                 closestRow("2,9999", "245,0940") + zeroOutside("151,4231", "0,8705; ?; ?; ?; 0,8711") +
-                     errorsAfter("151,4231", "149,25; ?; ?; ?; 149,25", "149,25", kBeyondWiderLimit) +
-                     smallerErrorsAt("0,8708", "0,00; ?; ?; ?; 0,00", "0,00", kWithinTighterLimit)}),
+                 closestRow("2,9999", "245,0940") + zeroOutside("151,4231") + kDoseTableTitle +
+                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                     "   1     412,50     408,94       -0,86      +149,25         0,00\n"
+                     "   2     389,20       0,00           ?            ?            ?\n"
+                     "   3     455,75       0,00           ?            ?            ?\n"
+                     "   4     398,10       0,00           ?            ?            ?\n"
+                     "   5     420,35     416,72       -0,86      +149,25         0,00\n"
+                     "наибольшая по модулю              0,86       149,25         0,00\n"
+                     "в пределах ±0,25 %                 нет          нет           да\n"
+                     "в пределах ±0,5 %                  нет          нет           да\n"
+                     "А: +151,42 % к нынешней — для нулевой средней разности\n"
+                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
+                     "дозы 2, 3 и 4 не сравнивались: эталон или показание 0\n"
+                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
+                     kNotTheSum}),
     caseName<TypoCase>);
 
 // One point from the median is the limit: 0,99 % says nothing, 1,01 % does.
@@ -1003,13 +1315,41 @@ TEST(OwnCorrections, OnePointApartIsTheLimit)
     };
     const LimitCase cases[] = {
         {"just under", "100,99", "",
-         closestRow("0,0000", "0,1979") + zeroAt("0,1980", "0,0000; 0,0000; 0,0000; 0,0000; 0,9900") +
-             errorsAfter("0,1980", "0,20; 0,20; 0,20; 0,20; -0,78", "0,78", kBeyondWiderLimit) +
-             smallerErrorsAt("0,4926", "0,49; 0,49; 0,49; 0,49; -0,49", "0,49", kWithinWiderLimit)},
+         closestRow("0,0000", "0,1979") + zeroAt("0,1980") + kDoseTableTitle +
+             "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+             "   1     100,00     100,00        0,00        +0,20        +0,49\n"
+             "   2     100,00     100,00        0,00        +0,20        +0,49\n"
+             "   3     100,00     100,00        0,00        +0,20        +0,49\n"
+             "   4     100,00     100,00        0,00        +0,20        +0,49\n"
+             "   5     100,99     100,00       -0,98        -0,78        -0,50\n"
+             "наибольшая по модулю              0,98         0,78         0,50\n"
+             "в пределах ±0,25 %                 нет          нет          нет\n"
+             "в пределах ±0,5 %                  нет          нет           да\n"
+             "А: +0,20 % к нынешней — для нулевой средней разности\n"
+             "Б: +0,49 % к нынешней — для наименьшей погрешности доз\n"
+             "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±0,49 % (дозы 1 и 5)\n"
+             "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+             "контроллер их принимает\n"
+             "ввести в контроллер: поправку +0,49 % к нынешней (Б)\n" +
+             kNotTheSum},
         {"just over", "101,01", standsApart(5, "1,0100", "0,0000", "0,0000"),
-         closestRow("0,0000", "0,2020") + zeroAt("0,2020", "0,0000; 0,0000; 0,0000; 0,0000; 1,0100") +
-             errorsAfter("0,2020", "0,20; 0,20; 0,20; 0,20; -0,80", "0,80", kBeyondWiderLimit) +
-             smallerErrorsAt("0,5025", "0,50; 0,50; 0,50; 0,50; -0,50", "0,50", kWithinWiderLimit)},
+         closestRow("0,0000", "0,2020") + zeroAt("0,2020") + kDoseTableTitle +
+             "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+             "   1     100,00     100,00        0,00        +0,20        +0,50\n"
+             "   2     100,00     100,00        0,00        +0,20        +0,50\n"
+             "   3     100,00     100,00        0,00        +0,20        +0,50\n"
+             "   4     100,00     100,00        0,00        +0,20        +0,50\n"
+             "   5     101,01     100,00       -1,00        -0,80        -0,50\n"
+             "наибольшая по модулю              1,00         0,80        0,505\n"
+             "в пределах ±0,25 %                 нет          нет          нет\n"
+             "в пределах ±0,5 %                  нет          нет          нет\n"
+             "А: +0,20 % к нынешней — для нулевой средней разности\n"
+             "Б: +0,50 % к нынешней — для наименьшей погрешности доз\n"
+             "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±0,502 % (дозы 1 и 5)\n"
+             "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+             "контроллер их принимает\n"
+             "ввести в контроллер: поправку +0,50 % к нынешней (Б)\n" +
+             kNotTheSum},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1037,7 +1377,19 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
         // Every reference 1.007 times its raw value: 0,7 %, whose float the
         // table would show as 0,6999.
         {"exactly 0,7", "100,7\n50,35\n20,14\n10,07\n201,4\n100\n50\n20\n10\n200\n", "0\n1\n0.1\n",
-         closestRow("0,7000", "-0,000002355") + zeroAtFiveAlike("0,7000")},
+         closestRow("0,7000", "-0,000002355") + zeroAt("0,7000") + kDoseTableTitle +
+             "доза     эталон    счётчик   сейчас, %   после А, %\n"
+             "   1     100,70     100,00       -0,70         0,00\n"
+             "   2      50,35      50,00       -0,70         0,00\n"
+             "   3      20,14      20,00       -0,70         0,00\n"
+             "   4      10,07      10,00       -0,70         0,00\n"
+             "   5     201,40     200,00       -0,70         0,00\n"
+             "наибольшая по модулю              0,70         0,00\n"
+             "в пределах ±0,25 %                 нет           да\n"
+             "в пределах ±0,5 %                  нет           да\n"
+             "А: +0,70 % к нынешней — для нулевой средней разности\n"
+             "ввести в контроллер: поправку +0,70 % к нынешней (А)\n" +
+             kNotTheSum},
         // 0,95 %: the float sum of the steps passes 1 a step early, so the
         // last row is 0,9000 although the typed end 1 holds the zero.
         {"exactly 0,95 after the last row", "100,95\n50,475\n20,19\n10,095\n201,9\n100\n50\n20\n10\n200\n",
@@ -1045,13 +1397,37 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
          closestRow("0,9000", "0,03799") +
              "средняя разность равна нулю при поправке 0,9500, после последней строки таблицы 0,9000: шаги не дошли до "
              "конца перебора 1, увеличьте его на 1\n" +
-             onTheirOwn(fiveTimes("0,9500")) + errorsAfter("0,9500", fiveTimes("0,00"), "0,00", kWithinTighterLimit)},
+             kDoseTableTitle +
+             "доза     эталон    счётчик   сейчас, %   после А, %\n"
+             "   1     100,95     100,00       -0,94         0,00\n"
+             "   2     50,475      50,00       -0,94         0,00\n"
+             "   3      20,19      20,00       -0,94         0,00\n"
+             "   4     10,095      10,00       -0,94         0,00\n"
+             "   5     201,90     200,00       -0,94         0,00\n"
+             "наибольшая по модулю              0,94         0,00\n"
+             "в пределах ±0,25 %                 нет           да\n"
+             "в пределах ±0,5 %                  нет           да\n"
+             "А: +0,95 % к нынешней — для нулевой средней разности\n"
+             "ввести в контроллер: поправку +0,95 % к нынешней (А)\n" +
+             kNotTheSum},
         // 0,870266...: cut it would be 0,8702.
-        {"the sample", kSampleData, "-1\n3\n0.1\n",
-         closestRow("0,9000", "-0,1223") + zeroAt("0,8703", kSampleOnTheirOwn) + kSampleErrors},
+        {"the sample", kSampleData, "-1\n3\n0.1\n", closestRow("0,9000", "-0,1223") + zeroAt("0,8703") + kSampleDoses},
         // Below 0,1: four significant digits.
         {"0,05", "100,05\n100,05\n100,05\n100,05\n100,05\n100\n100\n100\n100\n100\n", "0\n1\n0.5\n",
-         closestRow("0,0000", "0,05000") + zeroAtFiveAlike("0,05000")},
+         closestRow("0,0000", "0,05000") + zeroAt("0,05000") + kDoseTableTitle +
+             "доза     эталон    счётчик   сейчас, %   после А, %\n"
+             "   1     100,05     100,00       -0,05         0,00\n"
+             "   2     100,05     100,00       -0,05         0,00\n"
+             "   3     100,05     100,00       -0,05         0,00\n"
+             "   4     100,05     100,00       -0,05         0,00\n"
+             "   5     100,05     100,00       -0,05         0,00\n"
+             "наибольшая по модулю              0,05         0,00\n"
+             "в пределах ±0,25 %                  да           да\n"
+             "в пределах ±0,5 %                   да           да\n"
+             "А: +0,05 % к нынешней — для нулевой средней разности\n"
+             "сейчас все дозы в пределах ±0,25 %: менять поправку не обязательно\n"
+             "ввести в контроллер: поправку +0,05 % к нынешней (А)\n" +
+             kNotTheSum},
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1087,13 +1463,24 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
                           standsApart(2, "25817,4790", "0,8691", "0,8705") +
                           // Both far below the median and alike: they are named together.
                           standApartAlike("3 и 5", "-100,0000", "-99,7600", "0,8691", "0,8705", "3, 5, 8 и 10") +
-                          kSweepFinished + closestRow("0,9999", "19746,6054") +
-                          zeroOutside("4798,5466", "0,8705; 25817,4790; -100,0000; 0,8691; -99,7600") +
-                          errorsAfter("4798,5466", "4756,27; -81,10; 22132614066,02; 4756,34; 2041222,35",
-                                      "22132614066,02", kBeyondWiderLimit) +
-                          // Every corrected raw value 0, every dose -100 %: less than the others.
-                          smallerErrorsAt("-100,0000", fiveTimes("-100,00"), "100,00", kBeyondWiderLimit) +
-                          kAnswerAfterWarnings + kPause);
+                          kSweepFinished + closestRow("0,9999", "19746,6054") + zeroOutside("4798,5466") +
+                          kDoseTableTitle +
+                          "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                          "   1     412,50     408,94       -0,86     +4756,27       -99,99\n"
+                          "   2  100000,00     385,84      -99,61       -81,10      -100,00\n"
+                          "   3     0,0001     451,82 +451819918,74 +22132629427,90    +45082,00\n"
+                          "   4     398,10     394,67       -0,86     +4756,34       -99,99\n"
+                          "   5       1,00     416,72   +41572,00  +2041223,76       -95,83\n"
+                          "наибольшая по модулю       451819918,74 22132629427,90     45082,00\n"
+                          "в пределах ±0,25 %                 нет          нет          нет\n"
+                          "в пределах ±0,5 %                  нет          нет          нет\n"
+                          "А: +4798,55 % к нынешней — для нулевой средней разности\n"
+                          "Б: -99,99 % к нынешней — для наименьшей погрешности доз\n"
+                          "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±100,00 % (дозы 2 и 3)\n"
+                          "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+                          "контроллер их принимает\n"
+                          "ввести в контроллер: поправку -99,99 % к нынешней (Б)\n" +
+                          kNotTheSum + kAnswerAfterWarnings + kPause);
 }
 
 TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
@@ -1106,12 +1493,23 @@ TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
 
     expectEnded(result, 0);
     // The first reference, read as 0, makes no dose: the others agree.
-    EXPECT_EQ(
-        result.console,
-        sweptToTheEnd(closestRow("-1,0000", "-77,0907") + zeroOutside("-19,6966", "?; 0,8705; 0,8708; 0,8698; 0,8691") +
-                          errorsAfter("-19,6966", "?; -20,39; -20,39; -20,39; -20,39", "20,39", kBeyondWiderLimit) +
-                          smallerErrorsAt("0,8700", "?; 0,00; 0,00; 0,00; 0,00", "0,00", kWithinTighterLimit),
-                      readAs(1, "Заправки", "0") + kMoreThanTenLines));
+    EXPECT_EQ(result.console,
+              sweptToTheEnd(closestRow("-1,0000", "-77,0907") + zeroOutside("-19,6966") + kDoseTableTitle +
+                                "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                                "   1       0,00     420,35           ?            ?            ?\n"
+                                "   2     412,50     408,94       -0,86       -20,39         0,00\n"
+                                "   3     389,20     385,84       -0,86       -20,39         0,00\n"
+                                "   4     455,75     451,82       -0,86       -20,39         0,00\n"
+                                "   5     398,10     394,67       -0,86       -20,39         0,00\n"
+                                "наибольшая по модулю              0,86        20,39         0,00\n"
+                                "в пределах ±0,25 %                 нет          нет           да\n"
+                                "в пределах ±0,5 %                  нет          нет           да\n"
+                                "А: -19,70 % к нынешней — для нулевой средней разности\n"
+                                "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
+                                "доза 1 не сравнивалась: эталон или показание 0\n"
+                                "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
+                                kNotTheSum,
+                            readAs(1, "Заправки", "0") + kMoreThanTenLines));
 }
 
 // Standard output to a pipe that closes early (`| head`): the writes to it
@@ -1287,7 +1685,19 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
         const RunResult result = run(folder, "0\n200\n1\n");
         expectEnded(result, 0);
         EXPECT_TRANSCRIPT(result.console,
-                          sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutsideFiveAlike("-69,0000")));
+                          sweptToTheEnd(closestRow("0,0000", "-69,0000") + zeroOutside("-69,0000") + kDoseTableTitle +
+                                        "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                                        "   1      31,00     100,00     +222,58         0,00\n"
+                                        "   2      31,00     100,00     +222,58         0,00\n"
+                                        "   3      31,00     100,00     +222,58         0,00\n"
+                                        "   4      31,00     100,00     +222,58         0,00\n"
+                                        "   5      31,00     100,00     +222,58         0,00\n"
+                                        "наибольшая по модулю            222,58         0,00\n"
+                                        "в пределах ±0,25 %                 нет           да\n"
+                                        "в пределах ±0,5 %                  нет           да\n"
+                                        "А: -69,00 % к нынешней — для нулевой средней разности\n"
+                                        "ввести в контроллер: поправку -69,00 % к нынешней (А)\n" +
+                                        kNotTheSum));
         EXPECT_EQ(folder.readTable(), wholeTable);
     }
 
@@ -1364,6 +1774,32 @@ TEST(InTxtOnLinux, AnUnreadableFileIsNamedWithTheSystemsReason)
                                    "\nфайл in.txt есть, но прочитать его нельзя: ",
                                EACCES, " (код ошибки " + std::to_string(EACCES) + ")\n" + kPause);
     EXPECT_FALSE(folder.exists("out.txt"));
+}
+
+// kolonka.txt that is there but cannot be read: named with the reason, and
+// the run goes on without it.
+TEST(InTxtOnLinux, AnUnreadableKolonkaTxtIsNamedAndTheRunGoesOn)
+{
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
+    if (const std::optional<std::string> why = e2e::whyNoRunWithoutRoot()) GTEST_SKIP() << *why;
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    folder.writeFile("kolonka.txt", "контроллер: импульсов на литр\nустановлено: 1000\n");
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.pathOf("in.txt").c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(folder.pathOf("kolonka.txt").c_str(), 0), 0);
+    RunOptions options;
+    options.input = "0\n2\n1\n";
+    options.withoutRoot = true;
+
+    const RunResult result = e2e::runProgram(folder, options);
+
+    expectEnded(result, 0);
+    expectTranscriptWithReason(result.console,
+                               kUpToTheSweep + "\nвнимание: файл kolonka.txt есть, но прочитать его нельзя: ", EACCES,
+                               " (код ошибки " + std::to_string(EACCES) + "); программа считает без него" +
+                                   kSweepFinished + kFuelAnswerZeroToTwo + kPause);
+    EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
 }
 
 // An environment variable set (or removed, for no value) while one test runs
@@ -1672,6 +2108,6 @@ TEST(ExcelRows, AreCountedWhenTheTableHasMoreThanExcelOpens)
             c.tooManyForExcel ? "строк в таблице: " + std::to_string(rows) + ", Excel откроет только первые 1048576\n"
                               : "";
         EXPECT_TRANSCRIPT(result.console,
-                          sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAtFiveAlike("0,0000") + excel));
+                          sweptToTheEnd(closestRow("0,0000", "0,0000") + zeroAt("0,0000") + kAllTensDoses + excel));
     }
 }

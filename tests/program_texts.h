@@ -54,57 +54,30 @@ inline std::string closestRow(const std::string& correction, const std::string& 
 {
     return "средняя разность ближе всего к нулю при поправке " + correction + ": " + mean + "\n";
 }
-// The zero line is followed by each refuelling's own correction, "c1; ...; c5".
-inline std::string onTheirOwn(const std::string& corrections)
+inline std::string zeroAt(const std::string& correction)
 {
-    return "поправка для каждой заправки в отдельности: " + corrections + "\n";
+    return "средняя разность равна нулю при поправке " + correction + "\n";
 }
-inline std::string zeroAt(const std::string& correction, const std::string& ownCorrections)
+inline std::string zeroOutside(const std::string& correction)
 {
-    return "средняя разность равна нулю при поправке " + correction + "\n" + onTheirOwn(ownCorrections);
-}
-inline std::string zeroOutside(const std::string& correction, const std::string& ownCorrections)
-{
-    return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n" +
-           onTheirOwn(ownCorrections);
-}
-// Five refuellings that each need the same correction.
-inline std::string fiveTimes(const std::string& correction)
-{
-    return correction + "; " + correction + "; " + correction + "; " + correction + "; " + correction;
+    return "средняя разность равна нулю при поправке " + correction + ", вне перебранного диапазона\n";
 }
 inline const std::string kZeroIndependent = "средняя разность от поправки не зависит\n";
 
-// Each dose's error once the correction is entered, "e1; ...; e5", the
-// largest in magnitude and the tightest limit it keeps within.
-inline const std::string kWithinTighterLimit = "в пределах ±0,25 %";
-inline const std::string kWithinWiderLimit = "в пределах ±0,5 %";
-inline const std::string kBeyondWiderLimit = "больше 0,5 %";
-inline std::string errorsAfter(const std::string& correction, const std::string& errors, const std::string& largest,
-                               const std::string& verdict)
-{
-    return "погрешность заправок после ввода поправки " + correction + ": " + errors + " %, наибольшая по модулю " +
-           largest + " % — " + verdict + "\n";
-}
-// The correction that keeps every dose closer to zero than the zero does.
-inline std::string smallerErrorsAt(const std::string& correction, const std::string& errors, const std::string& largest,
-                                   const std::string& verdict)
-{
-    return "при поправке " + correction + " наибольшая погрешность меньше: " + errors + " %, наибольшая по модулю " +
-           largest + " % — " + verdict + "\n";
-}
-// Five refuellings that each need the same correction: the zero is theirs,
-// every dose reads 0,00 after it, and no correction does better.
-inline std::string zeroAtFiveAlike(const std::string& correction)
-{
-    return zeroAt(correction, fiveTimes(correction)) +
-           errorsAfter(correction, fiveTimes("0,00"), "0,00", kWithinTighterLimit);
-}
-inline std::string zeroOutsideFiveAlike(const std::string& correction)
-{
-    return zeroOutside(correction, fiveTimes(correction)) +
-           errorsAfter(correction, fiveTimes("0,00"), "0,00", kWithinTighterLimit);
-}
+// After the zero line, the dose table: each dose's error now, after A and
+// after B, the largest, the verdicts, then the lines A and B, and what to
+// enter. Its title:
+inline const std::string kDoseTableTitle = "погрешность доз в процентах: (показание - эталон) / эталон · 100\n";
+// After "ввести в контроллер: поправку … к нынешней" without a value set in
+// kolonka.txt: the new value is no sum.
+inline const std::string kNotTheSum =
+    "новое значение — не сумма нынешнего и поправки, если нынешнее не 0;\n"
+    "впишите нынешнее в kolonka.txt («установлено: …»), и программа посчитает новое\n";
+// After "одной поправкой все дозы … не уложить": what to do.
+inline const std::string kWhatToDoWhenOneCannot =
+    "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
+    "контроллер их принимает\n";
+
 // The last line of the answer after warnings about in.txt.
 inline const std::string kAnswerAfterWarnings =
     "внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n";
@@ -231,12 +204,23 @@ inline std::string sweptToTheEndWarned(const std::string& sweep, const std::stri
 // Refuelling data.
 
 // examples/in.txt, the sample shipped with the program. Each refuelling on its
-// own would need 0,87 %; together the zero is at 0,870266..., 0,8703.
+// own would need 0,87 %; together the zero is at 0,870266..., 0,8703. After
+// +0,87 % every dose reads 0,00.
 inline const std::string kSampleData =
     "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n385,84\n451,82\n394,67\n416,72\n";
-inline const std::string kSampleOnTheirOwn = "0,8705; 0,8708; 0,8698; 0,8691; 0,8711";
-// After that zero every dose of the sample reads 0,00.
-inline const std::string kSampleErrors = errorsAfter("0,8703", fiveTimes("0,00"), "0,00", kWithinTighterLimit);
+inline const std::string kSampleDoses = kDoseTableTitle +
+                                        "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                                        "   1     412,50     408,94       -0,86         0,00\n"
+                                        "   2     389,20     385,84       -0,86         0,00\n"
+                                        "   3     455,75     451,82       -0,86         0,00\n"
+                                        "   4     398,10     394,67       -0,86         0,00\n"
+                                        "   5     420,35     416,72       -0,86         0,00\n"
+                                        "наибольшая по модулю              0,86         0,00\n"
+                                        "в пределах ±0,25 %                 нет           да\n"
+                                        "в пределах ±0,5 %                  нет           да\n"
+                                        "А: +0,87 % к нынешней — для нулевой средней разности\n"
+                                        "ввести в контроллер: поправку +0,87 % к нынешней (А)\n" +
+                                        kNotTheSum;
 
 // References 50 40 30 20 10, raw values 49.5 39.6 29.7 19.8 9.9, with the
 // decimal comma. Per correction x the mean difference is 0.3 - 1.485 x; each
@@ -244,19 +228,56 @@ inline const std::string kSampleErrors = errorsAfter("0,8703", fiveTimes("0,00")
 inline const std::string kFuelData = "50\n40\n30\n20\n10\n49,5\n39,6\n29,7\n19,8\n9,9\n";
 // Swept from 0 to 2 by 1: three rows, and the answer after them.
 inline const std::string kFuelRowsZeroToTwo = "0,0000\t0,3000\n1,0000\t0,003000\n2,0000\t-0,2939\n";
-inline const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101");
+inline const std::string kFuelDoses = kDoseTableTitle +
+                                      "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                                      "   1      50,00      49,50       -1,00         0,00\n"
+                                      "   2      40,00      39,60       -1,00         0,00\n"
+                                      "   3      30,00      29,70       -1,00         0,00\n"
+                                      "   4      20,00      19,80       -1,00         0,00\n"
+                                      "   5      10,00       9,90       -1,00         0,00\n"
+                                      "наибольшая по модулю              1,00         0,00\n"
+                                      "в пределах ±0,25 %                 нет           да\n"
+                                      "в пределах ±0,5 %                  нет           да\n"
+                                      "А: +1,01 % к нынешней — для нулевой средней разности\n"
+                                      "ввести в контроллер: поправку +1,01 % к нынешней (А)\n" +
+                                      kNotTheSum;
+inline const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAt("1,0101") + kFuelDoses;
 
 // Doses of 5, 10, 20, 50 and 100 L from a sound dispenser: their own
 // corrections 2,2 to 2,6 %. The zero follows the large doses and leaves the
-// 5 L dose 0,36 % off; 2,3996 keeps every dose within 0,20 %.
+// 5 L dose 0,36 % off after A; B, +2,40 %, keeps every dose within 0,20 %.
 inline const std::string kHonestDoses = "5,11\n10,25\n20,52\n51,30\n102,60\n5,00\n10,00\n20,01\n50,01\n100,00\n";
-inline const std::string kHonestAnswer =
-    closestRow("2,5999", "-0,01010") + zeroAt("2,5727", "2,2000; 2,5000; 2,5487; 2,5795; 2,6000") +
-    errorsAfter("2,5727", "0,36; 0,07; 0,02; -0,01; -0,03", "0,36", kWithinWiderLimit) +
-    smallerErrorsAt("2,3996", "0,20; -0,10; -0,15; -0,18; -0,20", "0,20", kWithinTighterLimit);
+inline const std::string kHonestDosesTable = kDoseTableTitle +
+                                             "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                                             "   1       5,11       5,00       -2,15        +0,36        +0,20\n"
+                                             "   2      10,25      10,00       -2,44        +0,07        -0,10\n"
+                                             "   3      20,52      20,01       -2,49        +0,02        -0,15\n"
+                                             "   4      51,30      50,01       -2,51        -0,01        -0,17\n"
+                                             "   5     102,60     100,00       -2,53        -0,03        -0,19\n"
+                                             "наибольшая по модулю              2,53         0,36         0,20\n"
+                                             "в пределах ±0,25 %                 нет          нет           да\n"
+                                             "в пределах ±0,5 %                  нет           да           да\n"
+                                             "А: +2,57 % к нынешней — для нулевой средней разности\n"
+                                             "Б: +2,40 % к нынешней — для наименьшей погрешности доз\n"
+                                             "ввести в контроллер: поправку +2,40 % к нынешней (Б)\n" +
+                                             kNotTheSum;
+inline const std::string kHonestAnswer = closestRow("2,5999", "-0,01010") + zeroAt("2,5727") + kHonestDosesTable;
 
 // All ten values 10: per correction x the mean difference is -x/10, zero at 0.
 inline const std::string kAllTensData = "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n";
+inline const std::string kAllTensDoses = kDoseTableTitle +
+                                         "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                                         "   1      10,00      10,00        0,00         0,00\n"
+                                         "   2      10,00      10,00        0,00         0,00\n"
+                                         "   3      10,00      10,00        0,00         0,00\n"
+                                         "   4      10,00      10,00        0,00         0,00\n"
+                                         "   5      10,00      10,00        0,00         0,00\n"
+                                         "наибольшая по модулю              0,00         0,00\n"
+                                         "в пределах ±0,25 %                  да           да\n"
+                                         "в пределах ±0,5 %                   да           да\n"
+                                         "А: 0,00 % к нынешней — для нулевой средней разности\n"
+                                         "сейчас все дозы в пределах ±0,25 %: менять поправку не обязательно\n"
+                                         "ввести в контроллер: ничего, нынешнее значение остаётся (А)\n";
 
 // References 5 10 20 40 80, raw values 0: the mean is 31 for every correction.
 inline const std::string kConstantMeanData = "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n";

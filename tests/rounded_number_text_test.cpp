@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <string>
 
 namespace {
@@ -146,6 +147,50 @@ TEST(RoundedNumberText, AgreesWithPrintfOnRandomDoubles)
         if (expected == "-0,00") expected = "0,00";
         ASSERT_EQ(dToHundredthsStrWithComma(value), expected) << value;
     }
+}
+
+// The largest error: two decimals, more where two would show a limit that
+// the value is beyond.
+TEST(LargestErrorText, NeverShowsALimitItIsBeyond)
+{
+    const double bothLimits[] = {0.25, 0.5};
+    const double oneLimit[] = {0.3};
+    struct LargestCase {
+        double value;
+        std::span<const double> limits;
+        const char* text;
+    };
+    const LargestCase cases[] = {
+        {0.2518, bothLimits, "0,252"},
+        {0.25004, bothLimits, "0,25004"},
+        {0.250049, bothLimits, "0,25005"},
+        {0.25001, bothLimits, "0,25001"},
+        // Within the limit, or rounding to it from below: two decimals.
+        {0.25, bothLimits, "0,25"},
+        {0.2496, bothLimits, "0,25"},
+        {0.5049, bothLimits, "0,505"},
+        {0.2618, bothLimits, "0,26"},
+        {0.3004, bothLimits, "0,30"},
+        {0.3004, oneLimit, "0,3004"},
+        {0.2518, oneLimit, "0,25"},
+        {0.0, bothLimits, "0,00"},
+        {2.5341, bothLimits, "2,53"},
+        // The double just above the limit, 0.25000000000000005551...: at 16
+        // decimals its text reads back as another double than the limit.
+        {std::nextafter(0.25, 1.0), bothLimits, "0,2500000000000001"},
+    };
+    for (const LargestCase& c : cases) EXPECT_EQ(dToLargestErrorStrWithComma(c.value, c.limits), c.text) << c.value;
+}
+
+TEST(ReadBack, ReadsTheProgramsTextsAndStopsOnAnyOther)
+{
+    EXPECT_EQ(readBackCommaText("0,252"), 0.252);
+    EXPECT_EQ(readBackCommaText("-2,15"), -2.15);
+    EXPECT_EQ(readBackCommaText("inf"), std::numeric_limits<double>::infinity());
+    // A text the program did not make from a number is the program's fault:
+    // it says so and stops rather than going on with 0.
+    EXPECT_DEATH(readBackCommaText("2,5x"), "does not read back");
+    EXPECT_DEATH(readBackCommaText(""), "does not read back");
 }
 
 }  // namespace

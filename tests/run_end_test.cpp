@@ -229,6 +229,12 @@ TEST(InterruptedOnLinux, AnyMomentOfTheSweepLeavesWholeRowsAndSaysHowMany)
             }
             ++interrupted;
             expectEnded(result, 1);
+            if (result.console == kUpToTheSweep + kInterruptedWhileOpening + (c.waits ? kPause : "")) {
+                // The signal came as the sweep began, before out.txt was
+                // emptied: no table, and on Linux an empty new file.
+                EXPECT_TRUE(!kept || kept->empty()) << kept->size() << " bytes in out.txt";
+                continue;
+            }
             ASSERT_TRUE(kept.has_value());
             EXPECT_TRUE((kept->empty() || kept->back() == '\n') && table.compare(0, kept->size(), *kept) == 0)
                 << kept->size() << " bytes kept, not whole rows of the table";

@@ -26,7 +26,7 @@ const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, 
 // The answer in UTF-8, as the tests' texts are and a failure shows readably.
 std::string answer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtWarned)
 {
-    return utf8FromCp1251(sweepAnswer(outcome, table, typedEnd, inTxtWarned));
+    return utf8FromCp1251(sweepAnswerText(sweepAnswer(outcome, table, typedEnd, DispenserSettings{}), inTxtWarned));
 }
 
 // A sweep whose rows ran from `first` to `last`.
@@ -64,15 +64,15 @@ TEST(SweepAnswer, NamesTheClosestRowAndTheZeroCorrection)
     };
     const AnswerCase cases[] = {
         {"zero inside the range", finishedWith(-2, 2, 5, 1, 0.003f),
-         closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101")},
+         closestRow("1,0000", "0,003000") + zeroAt("1,0101") + kFuelDoses},
         {"zero beyond the end", finishedWith(-3, -1, 5, -1, 0.597f),
-         closestRow("-1,0000", "0,5970") + zeroOutsideFiveAlike("1,0101")},
+         closestRow("-1,0000", "0,5970") + zeroOutside("1,0101") + kFuelDoses},
         {"zero below the start", finishedWith(2, 5, 4, 2, -0.2939f),
-         closestRow("2,0000", "-0,2939") + zeroOutsideFiveAlike("1,0101")},
+         closestRow("2,0000", "-0,2939") + zeroOutside("1,0101") + kFuelDoses},
         {"just as many rows as Excel opens", finishedWith(-2, 2, 1'048'576, 1, 0.003f),
-         closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101")},
+         closestRow("1,0000", "0,003000") + zeroAt("1,0101") + kFuelDoses},
         {"one row more than Excel opens", finishedWith(-2, 2, 1'048'577, 1, 0.003f),
-         closestRow("1,0000", "0,003000") + zeroAtFiveAlike("1,0101") +
+         closestRow("1,0000", "0,003000") + zeroAt("1,0101") + kFuelDoses +
              "строк в таблице: 1048577, Excel откроет только первые 1048576\n"},
     };
     for (const AnswerCase& c : cases) {
@@ -122,7 +122,7 @@ TEST(SweepAnswer, JudgesTheZeroAgainstTheRowsWritten)
     };
     for (const RangeCase& c : cases) {
         const std::string told = answer(finishedWith(c.first, c.last, 10, c.first, 1), kFuel, 1, false);
-        const std::string expected = c.outside ? zeroOutsideFiveAlike("1,0101") : zeroAtFiveAlike("1,0101");
+        const std::string expected = c.outside ? zeroOutside("1,0101") + kFuelDoses : zeroAt("1,0101") + kFuelDoses;
         EXPECT_TRUE(told.ends_with(expected)) << c.name << ": " << told;
     }
 }

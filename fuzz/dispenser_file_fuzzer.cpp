@@ -1,0 +1,74 @@
+// kolonka.txt on any bytes: the description it gives stays within the
+// ranges the answer relies on (a step the grid takes, a limit between 0 and
+// 100, a value set that gives readings), each text of the record is UTF-8 of
+// at most kLongestRecordText characters, and each warning is a line of its
+// own of printable Windows-1251 (tabs allowed, as in the warnings about
+// in.txt) within kLongestDispenserWarning.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "controller_grid.h"
+#include "dispenser_file.h"
+#include "dispenser_warnings.h"
+#include "utf8_sequence.h"
+
+namespace {
+
+void checkWarnings(const std::string& text)
+{
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        if (text[begin] != '\n') abort();
+        std::size_t end = text.find('\n', begin + 1);
+        if (end == std::string::npos) end = text.size();
+        // Its line end counted.
+        if (end - begin > kLongestDispenserWarning) abort();
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if ((byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0x98) abort();
+        }
+        begin = end;
+    }
+}
+
+void checkRecordText(const std::string& text)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters) {
+        const Utf8Sequence sequence = utf8SequenceAt(text, at);
+        if (!sequence.valid) abort();
+        at += sequence.length;
+    }
+    if (characters > kLongestRecordText) abort();
+    if (text.find('\n') != std::string::npos) abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const DispenserDescription description =
+        readDispenserText(std::string_view(reinterpret_cast<const char*>(data), size));
+    const DispenserSettings& settings = description.settings;
+    const Controller& controller = settings.controller;
+    if (!gridStepOf(controller.step)) abort();
+    if (settings.limit && !(*settings.limit > 0.0 && *settings.limit < kLimitBelowPercent)) abort();
+    if (controller.form != ControllerForm::percent && !controller.setValue) abort();
+    if (controller.setValue) {
+        const double above = controller.form == ControllerForm::percent ? -100.0 : 0.0;
+        if (!(*controller.setValue > above)) abort();
+        if (controller.setValueText.empty()) abort();
+    }
+    for (const std::string& text : description.record) checkRecordText(text);
+    int lastLine = 0;
+    for (const DispenserNotice& notice : description.notices) {
+        if (notice.kind != DispenserNotice::Kind::fileCut && notice.lineNumber < lastLine) abort();
+        lastLine = notice.lineNumber;
+    }
+    checkWarnings(dispenserWarnings(description.notices));
+    return 0;
+}

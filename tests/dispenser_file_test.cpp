@@ -1,0 +1,253 @@
+#include "dispenser_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cp1251_text.h"
+#include "dispenser_warnings.h"
+#include "transcript_check.h"
+#include "utf16_text.h"
+
+namespace {
+
+// What a kolonka.txt gives: the form, the value set, the step and the limit,
+// and the notices, each as its kind and line.
+struct Notice {
+    DispenserNotice::Kind kind;
+    int line;
+};
+
+struct DescriptionCase {
+    const char* name;
+    std::string bytes;
+    ControllerForm form;
+    std::optional<double> setValue;
+    double step;
+    std::optional<double> limit;
+    std::vector<Notice> notices;
+};
+
+using Kind = DispenserNotice::Kind;
+
+void expectDescription(const DescriptionCase& c)
+{
+    SCOPED_TRACE(c.name);
+    const DispenserDescription description = readDispenserText(c.bytes);
+    const Controller& controller = description.settings.controller;
+    EXPECT_EQ(controller.form, c.form);
+    EXPECT_EQ(controller.setValue, c.setValue);
+    EXPECT_EQ(controller.step, c.step);
+    EXPECT_EQ(description.settings.limit, c.limit);
+    ASSERT_EQ(description.notices.size(), c.notices.size());
+    for (std::size_t i = 0; i < c.notices.size(); ++i) {
+        EXPECT_EQ(description.notices[i].kind, c.notices[i].kind) << "notice " << i;
+        EXPECT_EQ(description.notices[i].lineNumber, c.notices[i].line) << "notice " << i;
+    }
+}
+
+TEST(DispenserFile, ReadsTheSettingsAsATechnicianWritesThem)
+{
+    const DescriptionCase cases[] = {
+        {"nothing", "", ControllerForm::percent, std::nullopt, 0.01, std::nullopt, {}},
+        {"pulses per litre",
+         "контроллер: импульсов на литр\nустановлено: 1000,00\nпредел: 0,3\n",
+         ControllerForm::pulsesPerLitre,
+         1000.0,
+         0.01,
+         0.3,
+         {}},
+        {"a factor with its step",
+         "контроллер: коэффициент\nустановлено: 1.0250\nшаг: 0,001\n",
+         ControllerForm::factor,
+         1.025,
+         0.001,
+         std::nullopt,
+         {}},
+        // Letters in any case, blanks around and inside, CR LF line ends.
+        {"case and blanks",
+         "  КОНТРОЛЛЕР  :  Импульсов   На  Литр  \r\n\tУстановленО:1000\r\n",
+         ControllerForm::pulsesPerLitre,
+         1000.0,
+         0.01,
+         std::nullopt,
+         {}},
+        {"comments and blank lines",
+         "# ТРК 3\n\n   # шаг по паспорту\nшаг: 0.05\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.05,
+         std::nullopt,
+         {}},
+        // A percent sign after a percentage; a plus sign; an exponent.
+        {"percent signs",
+         "установлено: +1,2 %\nпредел: 0,5%\nшаг: 1e-2\n",
+         ControllerForm::percent,
+         1.2,
+         0.01,
+         0.5,
+         {}},
+        // A key left blank is a form's field not filled in.
+        {"blank values",
+         "контроллер:\nустановлено:\nазс:\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {}},
+        // Each fault is noted on its line; the line is skipped.
+        {"an unknown key and a line without a colon",
+         "колонка: 3\nшаг 0,05\nшаг: 0,05\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.05,
+         std::nullopt,
+         {{Kind::unknownKey, 1}, {Kind::noColon, 2}}},
+        {"a key given twice",
+         "шаг: 0,05\nпредел: 0,5\nШАГ: 0,1\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.05,
+         0.5,
+         {{Kind::givenTwice, 3}}},
+        {"not numbers",
+         "установлено: 1,2,3\nшаг: пять\nпредел: 0.5 л\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::notANumber, 1}, {Kind::notANumber, 2}, {Kind::notANumber, 3}}},
+        {"no infinity, no NaN",
+         "установлено: inf\nшаг: nan\nпредел: 1e999\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::notANumber, 1}, {Kind::notANumber, 2}, {Kind::notANumber, 3}}},
+        {"out of range",
+         "установлено: -100\nшаг: 0\nпредел: 100\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::outOfRange, 1}, {Kind::outOfRange, 2}, {Kind::outOfRange, 3}}},
+        {"a step of too many decimals",
+         "шаг: 0,0000000001\nпредел: 0\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::outOfRange, 1}, {Kind::outOfRange, 2}}},
+        // A factor or pulses without the value set: the percent form on top
+        // of it, with its step; the form's own step is not taken.
+        {"a factor without its value",
+         "шаг: 0,001\nконтроллер: коэффициент\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::formWithoutSetValue, 2}}},
+        {"pulses with a value of 0",
+         "контроллер: импульсов на литр\nустановлено: 0\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::formWithoutSetValue, 1}, {Kind::outOfRange, 2}}},
+        // An unknown form: neither the value set nor the step is in a form
+        // the program knows.
+        {"an unknown form",
+         "контроллер: литры\nустановлено: 5\nшаг: 0,5\nпредел: 0,3\n",
+         ControllerForm::percent,
+         std::nullopt,
+         0.01,
+         0.3,
+         {{Kind::unknownForm, 1}}},
+    };
+    for (const DescriptionCase& c : cases) expectDescription(c);
+}
+
+// The same description in every encoding a Windows editor saves.
+TEST(DispenserFile, ReadsEveryEncodingOfNotepad)
+{
+    const std::string utf8 = "Контроллер: Импульсов на литр\r\nустановлено: 998,5\r\nАЗС: №12 «Север»\r\n";
+    const std::u16string utf16Text = u"Контроллер: Импульсов на литр\r\nустановлено: 998,5\r\nАЗС: №12 «Север»\r\n";
+    // Windows-1251: the same characters a byte each.
+    std::string cp1251Text;
+    for (const char16_t unit : utf16Text) cp1251Text += static_cast<char>(cp1251Byte(unit));
+    const std::string encodings[] = {utf8, "\xEF\xBB\xBF" + utf8, utf16(utf16Text, false), utf16(utf16Text, true),
+                                     cp1251Text};
+    for (const std::string& bytes : encodings) {
+        const DispenserDescription description = readDispenserText(bytes);
+        EXPECT_EQ(description.settings.controller.form, ControllerForm::pulsesPerLitre);
+        EXPECT_EQ(description.settings.controller.setValue, 998.5);
+        EXPECT_EQ(description.settings.controller.setValueText, "998,5");
+        EXPECT_EQ(description.record[0], "№12 «Север»");
+        EXPECT_TRUE(description.notices.empty());
+    }
+}
+
+TEST(DispenserFile, KeepsTheTextsOfTheRecord)
+{
+    const DispenserDescription description = readDispenserText(
+        "азс: АЗС №7\nтрк: 2\nрукав: 1 (АИ-95)\nтопливо: АИ-95\nмерник: М2р-10-01, № 4512\nисполнитель: Иванов И. И.\n"
+        "исполнитель: Петров\n");
+    const std::array<std::string, kRecordFieldCount> expected = {
+        "АЗС №7", "2", "1 (АИ-95)", "АИ-95", "М2р-10-01, № 4512", "Иванов И. И."};
+    EXPECT_EQ(description.record, expected);
+    ASSERT_EQ(description.notices.size(), 1u);
+    EXPECT_EQ(description.notices[0].kind, Kind::givenTwice);
+
+    // Longer than 200 characters: its first 200 kept, and said.
+    const std::string longName(250, 'x');
+    const std::string cyrillic = std::string(199, 'y') + "ЖЖ";
+    const DispenserDescription cut = readDispenserText("топливо: " + longName + "\nазс: " + cyrillic + "\n");
+    EXPECT_EQ(cut.record[3], std::string(200, 'x'));
+    EXPECT_EQ(cut.record[0], std::string(199, 'y') + "Ж");
+    ASSERT_EQ(cut.notices.size(), 2u);
+    EXPECT_EQ(cut.notices[0].kind, Kind::textCut);
+    EXPECT_EQ(cut.notices[1].kind, Kind::textCut);
+}
+
+// The warnings in their words, each a line of its own.
+TEST(DispenserWarnings, SayWhatIsWrongAndWhatTheProgramTakes)
+{
+    const DispenserDescription description = readDispenserText(
+        "колонка: 3\n"
+        "контроллер коэффициент\n"
+        "шаг: пять\n"
+        "предел: 150\n"
+        "установлено: -120\n"
+        "предел: 0,3\n");
+    EXPECT_TRANSCRIPT(
+        utf8FromCp1251(dispenserWarnings(description.notices)),
+        "\nвнимание: kolonka.txt, строка 1: неизвестный ключ «колонка», строка пропущена (ключи: контроллер, "
+        "установлено, шаг, предел, азс, трк, рукав, топливо, мерник, исполнитель)"
+        "\nвнимание: kolonka.txt, строка 2: нет двоеточия между ключом и значением («контроллер коэффициент»), "
+        "строка пропущена"
+        "\nвнимание: kolonka.txt, строка 3: «пять» не число, строка пропущена, шаг 0,01"
+        "\nвнимание: kolonka.txt, строка 4: «150» вне допустимого: нужно больше 0 и меньше 100, строка пропущена, "
+        "пределы 0,25 и 0,5 %"
+        "\nвнимание: kolonka.txt, строка 5: «-120» вне допустимого: нужно больше -100, строка пропущена"
+        "\nвнимание: kolonka.txt, строка 6: ключ «предел» уже был в строке 4, эта строка пропущена");
+    // A factor's step is a factor's: its default is taken.
+    const DispenserDescription factorStep = readDispenserText("контроллер: коэффициент\nустановлено: 1\nшаг: 0\n");
+    EXPECT_TRANSCRIPT(utf8FromCp1251(dispenserWarnings(factorStep.notices)),
+                      "\nвнимание: kolonka.txt, строка 3: «0» вне допустимого: нужно больше 0 и не больше 9 знаков "
+                      "после запятой, строка пропущена, шаг 0,0001");
+    const DispenserDescription forms = readDispenserText("контроллер: литры\n");
+    EXPECT_TRANSCRIPT(utf8FromCp1251(dispenserWarnings(forms.notices)),
+                      "\nвнимание: kolonka.txt, строка 1: контроллер «литры» неизвестен (бывает процент, коэффициент "
+                      "или импульсов на литр); установлено и шаг не учтены; поправка показана в процентах к нынешней "
+                      "с шагом 0,01");
+    const DispenserDescription factor =
+        readDispenserText("контроллер: коэффициент\nустановлено: 0\nрукав: " + std::string(201, '1') + "\n");
+    EXPECT_TRANSCRIPT(utf8FromCp1251(dispenserWarnings(factor.notices)),
+                      "\nвнимание: kolonka.txt, строка 1: для контроллера «коэффициент» нужна строка «установлено: …» "
+                      "с нынешним значением; поправка показана в процентах к нынешней с шагом 0,01"
+                      "\nвнимание: kolonka.txt, строка 2: «0» вне допустимого: нужно больше 0, строка пропущена"
+                      "\nвнимание: kolonka.txt, строка 3: текст длиннее 200 знаков, взяты первые 200");
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "dose_table_text.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "cp1251_text.h"
+#include "program_texts.h"
+#include "rounded_number_text.h"
+#include "sweep_answer.h"
+#include "transcript_check.h"
+
+namespace {
+
+using namespace texts;
+
+const RefuelTable kHonest = {
+    {{5.11f, 5.00f}, {10.25f, 10.00f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.00f}}};
+
+std::string tableFor(const RefuelTable& doses, const DispenserSettings& settings)
+{
+    return utf8FromCp1251(doseTableText(doseTable(doses, settings, zeroMeanCorrection(doses).value)));
+}
+
+// The layout, character by character: the dose's number in 4 columns, the
+// values in 11, the errors in 12, 13 and 13, the labels in 26.
+TEST(DoseTableText, LaysTheTableOutInItsColumns)
+{
+    EXPECT_TRANSCRIPT(tableFor(kHonest, {}),
+                      "погрешность доз в процентах: (показание - эталон) / эталон · 100\n"
+                      "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
+                      "   1       5,11       5,00       -2,15        +0,36        +0,20\n"
+                      "   2      10,25      10,00       -2,44        +0,07        -0,10\n"
+                      "   3      20,52      20,01       -2,49        +0,02        -0,15\n"
+                      "   4      51,30      50,01       -2,51        -0,01        -0,17\n"
+                      "   5     102,60     100,00       -2,53        -0,03        -0,19\n"
+                      "наибольшая по модулю              2,53         0,36         0,20\n"
+                      "в пределах ±0,25 %                 нет          нет           да\n"
+                      "в пределах ±0,5 %                  нет           да           да\n"
+                      "А: +2,57 % к нынешней — для нулевой средней разности\n"
+                      "Б: +2,40 % к нынешней — для наименьшей погрешности доз\n"
+                      "ввести в контроллер: поправку +2,40 % к нынешней (Б)\n" +
+                          kNotTheSum);
+}
+
+// A longer value widens its own line, keeping a blank before it; the others
+// keep their columns.
+TEST(DoseTableText, ALongValueWidensItsOwnLineOnly)
+{
+    RefuelTable doses = kHonest;
+    doses[2] = {123456792.0f, 123456792.0f};
+    const std::string text = tableFor(doses, {});
+    EXPECT_NE(text.find("\n   3 123456792,00 123456792,00        0,00"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n   2      10,25      10,00       -2,44"), std::string::npos) << text;
+}
+
+TEST(DoseTableText, WritesEachValueAsTheOperatorReadsIt)
+{
+    struct ValueCase {
+        float value;
+        const char* text;
+    };
+    const ValueCase values[] = {
+        {5.0f, "5,00"},           {51.3f, "51,30"},    {0.125f, "0,125"},
+        {100000.0f, "100000,00"}, {385.84f, "385,84"}, {0.0f, "0,00"},
+        {-2.5f, "-2,50"},         {1e30f, "1e+30"},    {std::numeric_limits<float>::infinity(), "inf"}};
+    for (const ValueCase& c : values) EXPECT_EQ(valueAsReadText(c.value), c.text) << c.value;
+
+    struct ErrorCase {
+        std::optional<double> error;
+        const char* text;
+    };
+    const ErrorCase errors[] = {{0.362, "+0,36"}, {-2.1526, "-2,15"},  {0.004, "0,00"},     {-0.004, "0,00"},
+                                {0.005, "+0,01"}, {std::nullopt, "?"}, {1234.5, "+1234,50"}};
+    for (const ErrorCase& c : errors) EXPECT_EQ(doseErrorText(c.error), c.text);
+
+    Controller percentOnTop;
+    Controller percentSet;
+    percentSet.setValue = 1.2;
+    percentSet.setValueText = "1.20";
+    Controller factor;
+    factor.form = ControllerForm::factor;
+    factor.setValue = 1.0;
+    factor.setValueText = "1,0000";
+    factor.step = 0.0001;
+    Controller pulses;
+    pulses.form = ControllerForm::pulsesPerLitre;
+    pulses.setValue = 1000.0;
+    pulses.setValueText = "1000";
+    struct FormCase {
+        const Controller* controller;
+        GridValue value;
+        const char* text;
+        const char* set;
+    };
+    const FormCase forms[] = {
+        {&percentOnTop, {240, 2}, "+2,40 % к нынешней", ""},
+        {&percentOnTop, {-5, 2}, "-0,05 % к нынешней", ""},
+        {&percentOnTop, {0, 2}, "0,00 % к нынешней", ""},
+        // The value set as typed, its point too.
+        {&percentSet, {363, 2}, "3,63 %", "1.20 %"},
+        {&factor, {10240, 4}, "коэффициент 1,0240", "1,0000"},
+        {&pulses, {97657, 2}, "976,57 имп/л", "1000 имп/л"},
+    };
+    for (const FormCase& c : forms) {
+        EXPECT_EQ(utf8FromCp1251(controllerValueText(*c.controller, c.value)), c.text);
+        EXPECT_EQ(utf8FromCp1251(setValueText(*c.controller)), c.set);
+    }
+}
+
+}  // namespace
