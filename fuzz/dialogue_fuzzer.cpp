@@ -1,6 +1,7 @@
 // The whole console dialogue on arbitrary standard input: the program's own
 // main, its real console layer and its files, with std::cin reading the fuzz
-// input. The working folder holds a fixed in.txt. out.txt may grow to 64 KiB
+// input. The working folder holds a fixed in.txt and kolonka.txt; each run
+// writes its record (protokol.html, zhurnal.csv) anew. out.txt may grow to 64 KiB
 // a run: past that its writes fail as on a full disk, which bounds the rows a
 // run can ask for and takes the program through its write-failure path too.
 
@@ -46,6 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (chdir(fuzzFolder().c_str()) != 0) abort();
     std::ofstream("in.txt", std::ios::binary) << "412,50\n389,20\n455,75\n398,10\n420,35\n"
                                                  "408,94\n385,84\n451,82\n394,67\n416,72\n";
+    std::ofstream("kolonka.txt", std::ios::binary) << "контроллер: импульсов на литр\nустановлено: 1000,00\n"
+                                                      "азс: <b>№7</b>\n";
     return 0;
 }
 
@@ -55,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::streambuf* const console = std::cin.rdbuf(&answers);
     std::cin.clear();
     std::remove("out.txt");
+    std::remove("protokol.html");
+    std::remove("zhurnal.csv");
 
     // A write past the size limit is to fail with EFBIG, as on a full disk,
     // instead of raising SIGXFSZ (which libFuzzer catches as a failure).

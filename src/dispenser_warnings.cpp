@@ -127,8 +127,9 @@ std::string whatIsWrong(const DispenserNotice& notice)
         return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kOutOfRange.view()) +
                rangeOf(notice) + insteadOf(notice);
     case Kind::formWithoutSetValue:
-        return std::string(kFormWithout.view()) + quoted(std::string(controllerFormName(notice.form))) + std::string(kFormWithoutEnd.view()) +
-               std::string(kShownAsPercentOnTop.view()) + dToShortestStrWithComma(kPercentStep);
+        return std::string(kFormWithout.view()) + quoted(std::string(controllerFormName(notice.form))) +
+               std::string(kFormWithoutEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
+               dToShortestStrWithComma(kPercentStep);
     case Kind::textCut:
         return std::string(kTextCut.view()) + std::to_string(kLongestRecordText) + std::string(kTextCutEnd.view()) +
                " " + std::to_string(kLongestRecordText);

@@ -15,13 +15,18 @@
 #include "cp1251_text.h"
 #include "dispenser_file.h"
 #include "dispenser_warnings.h"
+#include "journal_line.h"
 #include "number_text.h"
 #include "platform/console.h"
 #include "platform/data_file_lookup.h"
 #include "platform/interruption.h"
+#include "platform/record_files.h"
+#include "platform/run_clock.h"
 #include "platform/table_file.h"
+#include "protocol_page.h"
 #include "reading_warnings.h"
 #include "refuel_data.h"
+#include "run_record.h"
 #include "shortest_number_text.h"
 #include "sweep_answer.h"
 #include "sweep_progress.h"
@@ -112,8 +117,26 @@ static_assert(isLineOfItsOwn(kDispenserFileUnreadable, kGoingOnWithout) &&
                   isLineOfItsOwn(kDispenserFileWithTxtAdded),
               "the warnings about kolonka.txt are lines of their own");
 
-constexpr char kDataFileName[] = "in.txt";
+// The record of the run, when it could not be written: the reason, as for
+// out.txt, with the file's own name.
+constexpr auto kProtocolNotWritten = cp1251(u8"внимание: протокол protokol.html не записан: ");
+constexpr auto kJournalNotWritten = cp1251(u8"внимание: строка журнала zhurnal.csv не записана: ");
+constexpr auto kJournalNotOurs = cp1251(
+    u8"внимание: строка журнала не записана: zhurnal.csv начинается не так, как журнал этой программы, и программа "
+    u8"его не меняет. Переименуйте его, и следующий запуск начнёт новый журнал\n");
+constexpr auto kFolderNamed = cp1251(u8"в папке есть папка с именем ");
+constexpr auto kRenameOrDeleteIt = cp1251(u8". Переименуйте или удалите её и запустите программу снова");
+constexpr auto kTheFile = cp1251(u8"файл ");
+constexpr auto kIsHiddenOrSystem = cp1251(
+    u8" скрытый или системный. Снимите у него эти атрибуты в свойствах файла или удалите его и запустите программу "
+    u8"снова");
+constexpr auto kIsReadOnly = cp1251(
+    u8" только для чтения. Снимите у него атрибут «Только чтение» в свойствах файла или удалите его и запустите "
+    u8"программу снова");
 
+constexpr char kDataFileName[] = "in.txt";
+constexpr char kProtocolFileName[] = "protokol.html";
+constexpr char kJournalFileName[] = "zhurnal.csv";
 constexpr char kDispenserFileName[] = "kolonka.txt";
 constexpr char kTableFileName[] = "out.txt";
 
@@ -199,6 +222,35 @@ void saySystemReason(unsigned long error)
     writeConsole(std::to_string(error) + ")");
 }
 
+// Why the record's file `name` could not be written, in the operator's
+// terms where the cause is one they meet, as for out.txt.
+void sayRecordReason(unsigned long error, const char* name)
+{
+    switch (tableFileProblem(error, name)) {
+    case TableFileProblem::openInAnotherProgram:
+        return say(kOpenInAnotherProgram);
+    case TableFileProblem::diskFull:
+        return say(kDiskFull);
+    case TableFileProblem::notWritable:
+        return say(kNotWritable);
+    case TableFileProblem::folderInTheWay:
+        say(kFolderNamed);
+        writeConsole(name);
+        return say(kRenameOrDeleteIt);
+    case TableFileProblem::hiddenOrSystem:
+        say(kTheFile);
+        writeConsole(name);
+        return say(kIsHiddenOrSystem);
+    case TableFileProblem::readOnlyFile:
+        say(kTheFile);
+        writeConsole(name);
+        return say(kIsReadOnly);
+    case TableFileProblem::other:
+        break;
+    }
+    saySystemReason(error);
+}
+
 // Why out.txt failed, in the operator's terms where the cause is one they
 // meet; any other cause in the system's own words and its error code.
 void sayReason(unsigned long error)
@@ -281,23 +333,63 @@ DispenserReading readDispenser()
     return reading;
 }
 
-// What the run knows when the sweep has ended, for its answer.
+// The record of a run that gave its answer: protokol.html replaced whole,
+// then a line added to zhurnal.csv, each from the same values as the
+// console. A file that cannot be written is said after the answer; the run's
+// status stays as it is.
+void recordTheRun(const RunRecord& record)
+{
+    if (const unsigned long error = replaceFileWhole(kProtocolFileName, protocolPage(record)); error != 0) {
+        say(kProtocolNotWritten);
+        sayRecordReason(error, kProtocolFileName);
+        writeConsole("\n");
+        // The journal lists the runs whose protocol there is.
+        return;
+    }
+    const JournalResult journal = addJournalLine(kJournalFileName, journalHeader(), journalLine(record));
+    switch (journal.addition) {
+    case JournalAddition::added:
+        return;
+    case JournalAddition::headerDiffers:
+        return say(kJournalNotOurs);
+    case JournalAddition::failed:
+        say(kJournalNotWritten);
+        sayRecordReason(journal.error, kJournalFileName);
+        writeConsole("\n");
+        return;
+    }
+}
+
+// What the run knows when the sweep has ended, for its answer and record.
 struct RunSoFar {
     const RefuelTable& table;
     const SweepParameters& parameters;
     const DispenserDescription& dispenser;
+    const std::string& warnings;  // every warning before the sweep, as the console showed it
     bool inTxtToMend;
 };
 
-// The answer on the console.
+// The answer on the console, then the record of the run.
 void tellTheAnswer(const SweepOutcome& outcome, const RunSoFar& run)
 {
-    const SweepAnswer answer = sweepAnswer(outcome, run.table, run.parameters.end, run.dispenser.settings);
-    writeConsole(sweepAnswerText(answer, run.inTxtToMend));
+    RunRecord record;
+    record.time = localTimeNow();
+    record.table = run.table;
+    record.answer = sweepAnswer(outcome, run.table, run.parameters.end, run.dispenser.settings);
+    record.dispenser = run.dispenser;
+    const std::string answer = sweepAnswerText(record.answer, run.inTxtToMend);
+    writeConsole(answer);
+    std::string warnings = run.warnings;
+    if (answer.ends_with(kAnswerRestsOnWarnings.view())) {
+        warnings += '\n';
+        warnings += kAnswerRestsOnWarnings.view();
+    }
+    record.warnings = warningItems(warnings);
+    recordTheRun(record);
 }
 
 // Tells the operator how the sweep ended, and the answer when the table is
-// whole. Returns the exit status.
+// whole, with the record of the run. Returns the exit status.
 int tellSweepOutcome(const SweepOutcome& outcome, const RunSoFar& run)
 {
     switch (outcome.end) {
@@ -374,7 +466,8 @@ int main()
         return finish(kStepNotPositive);
     }
 
-    if (!answersWhole) writeConsole(sweepTakenWarning(parameters));
+    const std::string answersWarning = answersWhole ? "" : sweepTakenWarning(parameters);
+    writeConsole(answersWarning);
     say(kReadingStarted);
     RefuelTable table;
     ReadingNotes notes;
@@ -394,7 +487,8 @@ int main()
     enterInterruptionStage(InterruptionStage::sweep);
     const SweepOutcome outcome = runCorrectionSweep(parameters, table, kTableFileName, sweepProgressForConsole());
     enterInterruptionStage(InterruptionStage::telling);
-    const int status = tellSweepOutcome(outcome, {table, parameters, dispenser.description, inTxtToMend});
+    const std::string warnings = answersWarning + lineWarnings + doses.text + dispenser.warnings;
+    const int status = tellSweepOutcome(outcome, {table, parameters, dispenser.description, warnings, inTxtToMend});
     // On Windows, after the console window closed (or a logoff or shutdown),
     // the process ends in this call, with this status.
     const Interruption request = leaveInterruptionStagesOrExit(status);

@@ -6,7 +6,7 @@
 # cmark-gfm for the check of the documents' tables, which runs here too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev perl cmark-gfm
+scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev perl cmark-gfm chromium poppler-utils fonts-dejavu-core
 cmake --preset sanitized -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
 cmake --build --preset sanitized -j "$(nproc)"
 ctest --preset sanitized -j "$(nproc)"

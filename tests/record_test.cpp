@@ -1,0 +1,222 @@
+// The record of a run: the protocol page's escaping and contents, the plot's
+// range and coordinates, the journal's fields and line.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dose_plot.h"
+#include "html_text.h"
+#include "journal_line.h"
+#include "protocol_page.h"
+#include "refuel_tables.h"
+#include "run_record.h"
+#include "sweep_answer.h"
+#include "transcript_check.h"
+
+namespace {
+
+const RefuelTable kHonest = {
+    {{5.11f, 5.00f}, {10.25f, 10.00f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.00f}}};
+
+DispenserDescription pulsesDispenser()
+{
+    return readDispenserText(
+        "контроллер: импульсов на литр\nустановлено: 1000,00\nазс: АЗС №7\nтрк: 3\n"
+        "мерник: М2р-10, №4512\nисполнитель: Иванов И. И.\n");
+}
+
+RunRecord recordOf(const RefuelTable& table, const DispenserDescription& dispenser)
+{
+    SweepOutcome outcome;
+    outcome.rowsWritten = 41;
+    outcome.firstCorrection = -1;
+    outcome.lastCorrection = 3;
+    RunRecord record;
+    record.table = table;
+    record.answer = sweepAnswer(outcome, table, 3, dispenser.settings);
+    record.dispenser = dispenser;
+    record.time = {2026, 12, 17, 9, 5, 0};
+    return record;
+}
+
+TEST(HtmlText, EscapesWhatHtmlGivesAMeaning)
+{
+    struct EscapeCase {
+        const char* text;
+        const char* html;
+    };
+    const EscapeCase cases[] = {
+        {"АЗС №7", "АЗС №7"},
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"\"><img src=x onerror=alert(1)>", "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"},
+        {"O'Neil & Co", "O&#39;Neil &amp; Co"},
+        {"&amp;", "&amp;amp;"},
+        // Control characters may not stand in a page.
+        {"a\x01"
+         "b\x7F",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"tab\tand\nline", "tab\tand\nline"},
+    };
+    for (const EscapeCase& c : cases) EXPECT_EQ(htmlText(c.text), c.html) << c.text;
+}
+
+TEST(CsvTextField, QuotesAndKeepsFormulasText)
+{
+    struct FieldCase {
+        const char* text;
+        const char* field;
+    };
+    const FieldCase cases[] = {
+        {"АЗС №7", "АЗС №7"},
+        {"", ""},
+        {"Лесная; 5", "\"Лесная; 5\""},
+        {"АЗС \"Север\"", "\"АЗС \"\"Север\"\"\""},
+        {"две\r\nстроки", "\"две\r\nстроки\""},
+        // What Excel would take for a formula is made text.
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+7 900 000-00-00", "'+7 900 000-00-00"},
+        {"-5", "'-5"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"=1;2", "\"'=1;2\""},
+        {"a=b", "a=b"},
+    };
+    for (const FieldCase& c : cases) EXPECT_EQ(csvTextField(c.text), c.field) << c.text;
+}
+
+TEST(Journal, WritesTheRunsValuesAsExcelReadsThem)
+{
+    EXPECT_EQ(journalHeader(),
+              "\xEF\xBB\xBF"
+              "дата;время;АЗС;ТРК;рукав;топливо;мерник;исполнитель;контроллер;установлено;эталон 1;эталон 2;эталон 3;"
+              "эталон 4;эталон 5;счётчик 1;счётчик 2;счётчик 3;счётчик 4;счётчик 5;сейчас 1, %;сейчас 2, %;сейчас 3, "
+              "%;сейчас 4, %;сейчас 5, %;А;наибольшая после А, %;Б;наибольшая после Б, %;ввести;предупреждений;"
+              "версия\r\n");
+    RunRecord record = recordOf(kHonest, pulsesDispenser());
+    record.warnings = {"внимание: первое", "внимание: второе"};
+    EXPECT_EQ(journalLine(record),
+              "17.12.2026;09:05;АЗС №7;3;;;М2р-10, №4512;Иванов И. И.;импульсов на литр;1000,00;5,11;10,25;20,52;51,30;"
+              "102,60;5,00;10,00;20,01;50,01;100,00;-2,15;-2,44;-2,49;-2,51;-2,53;974,92;0,36;976,57;0,20;976,57;2;"
+              "1.0.0.0\r\n");
+
+    // No B, no kolonka.txt, a dose not compared: those fields empty.
+    RefuelTable sample = tables::kSample;
+    sample[2].raw = 0.0f;
+    const std::string line = journalLine(recordOf(sample, DispenserDescription{}));
+    EXPECT_EQ(line,
+              "17.12.2026;09:05;;;;;;;процент;;412,50;389,20;455,75;398,10;420,35;408,94;385,84;0,00;394,67;416,72;"
+              "-0,86;-0,86;;-0,86;-0,86;29,25;28,14;0,87;0,00;0,87;0;1.0.0.0\r\n");
+}
+
+TEST(ProtocolPage, HoldsTheRunAndEscapesEveryTextFromItsFiles)
+{
+    DispenserDescription dispenser = readDispenserText(
+        "контроллер: процент\nустановлено: 1,20\nазс: <script>alert(\"АЗС\")</script>\n"
+        "топливо: АИ-95 & ДТ\n");
+    RunRecord record = recordOf(kHonest, dispenser);
+    record.warnings = {"внимание: строка 1 файла in.txt «<b>5,11</b>» прочитана как 5,11"};
+    const std::string page = protocolPage(record);
+    for (const char* expected :
+         {"<meta charset=\"utf-8\">", "Протокол настройки ТРК: расчёт поправки", "не является свидетельством о поверке",
+          "&lt;script&gt;alert(&quot;АЗС&quot;)&lt;/script&gt;", "АИ-95 &amp; ДТ", "«&lt;b&gt;5,11&lt;/b&gt;»",
+          "17.12.2026 09:05", "fuelsweep 1.0.0.0", "1,20 %", "А: 3,80 %", "Б: 3,63 %",
+          "ввести в контроллер: 3,63 % вместо 1,20 % (Б)", "<td>-2,15</td>", "<td>+0,20</td>", "<svg"}) {
+        EXPECT_NE(page.find(expected), std::string::npos) << expected;
+    }
+    // The fields kolonka.txt does not give are lines to fill in: ТРК,
+    // рукав, мерник, исполнитель, and the by-hand section's own.
+    EXPECT_NE(page.find("ТРК: <b>________</b>"), std::string::npos);
+    EXPECT_NE(page.find("исполнитель: <b>________</b>"), std::string::npos);
+    // Nothing that runs or is fetched.
+    for (const char* absent : {"<script", "src=", "href=", "@import", "url("}) {
+        EXPECT_EQ(page.find(absent), std::string::npos) << absent;
+    }
+}
+
+TEST(ProtocolPage, ListsEachWarningWithItsOwnLines)
+{
+    const std::vector<std::string> items = warningItems(
+        "\n\xE2\xED\xE8\xEC\xE0\xED\xE8\xE5: one\n\xE2\xED\xE8\xEC\xE0\xED\xE8\xE5: two\nIf lines\n"
+        "\xE2\xED\xE8\xEC\xE0\xED\xE8\xE5: three\n");
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], "внимание: one");
+    EXPECT_EQ(items[1], "внимание: two\nIf lines");
+    EXPECT_EQ(items[2], "внимание: three");
+}
+
+// The range covers 0, A and B with a margin, and the errors there.
+TEST(DosePlot, CoversTheMarksWithAMargin)
+{
+    // A far from 0: a dose typed a tenth of its value.
+    RefuelTable typo = kHonest;
+    typo[4].raw = 10.0f;
+    const DoseTable far = doseTable(typo, {}, zeroMeanCorrection(typo).value);
+    const std::optional<PlotRange> range = plotRange(far);
+    ASSERT_TRUE(range.has_value());
+    ASSERT_TRUE(far.a.has_value());
+    EXPECT_GT(far.a->change, 50.0);
+    EXPECT_LT(range->changeLow, 0.0);
+    EXPECT_GT(range->changeHigh, far.a->change);
+    for (const ErrorColumn* column : {&far.now, &far.a->column}) {
+        for (const std::optional<double>& error : column->errors) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_GE(*error, range->errorLow);
+            EXPECT_LE(*error, range->errorHigh);
+        }
+    }
+    // Doses not compared take no part; none at all, no plot.
+    RefuelTable undefined = kHonest;
+    undefined[0].raw = 0.0f;
+    EXPECT_TRUE(plotRange(doseTable(undefined, {}, zeroMeanCorrection(undefined).value)).has_value());
+    const RefuelTable none = {{{1, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}}};
+    EXPECT_FALSE(dosePlotSvg(doseTable(none, {}, 0.0)).has_value());
+    // Values too large to draw: no plot rather than infinities.
+    const RefuelTable huge = {{{1e-30f, 1e30f}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}};
+    EXPECT_FALSE(dosePlotSvg(doseTable(huge, {}, zeroMeanCorrection(huge).value)).has_value());
+}
+
+// Every number of the drawing is finite and within the drawing, for any
+// values, the absurd ones among them.
+TEST(DosePlot, DrawsNoCoordinateThatIsNotANumberOrOutside)
+{
+    const unsigned seed = std::random_device{}();
+    std::printf("random seed: %u\n", seed);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> exponent(-6, 8);
+    std::uniform_int_distribution<int> kind(0, 9);
+    int drawn = 0;
+    for (int i = 0; i < 2000; ++i) {
+        RefuelTable table;
+        for (RefuelPair& pair : table) {
+            const double reference = std::pow(10.0, kind(random) < 8 ? 1.5 : exponent(random));
+            const double raw = kind(random) < 8 ? reference * (1 + (kind(random) - 5) / 100.0)
+                                                : std::pow(10.0, exponent(random)) * (kind(random) < 2 ? -1 : 1);
+            pair = {static_cast<float>(reference), static_cast<float>(kind(random) == 0 ? 0.0 : raw)};
+        }
+        DispenserSettings settings;
+        if (i % 3 == 1) settings = readDispenserText("контроллер: коэффициент\nустановлено: 0,98\n").settings;
+        if (i % 3 == 2) settings = readDispenserText("контроллер: импульсов на литр\nустановлено: 500\n").settings;
+        const std::optional<std::string> svg = dosePlotSvg(doseTable(table, settings, zeroMeanCorrection(table).value));
+        if (!svg) continue;
+        ++drawn;
+        ASSERT_EQ(svg->find("nan"), std::string::npos) << *svg;
+        ASSERT_EQ(svg->find("inf"), std::string::npos) << *svg;
+        // Every coordinate attribute within the drawing's 680 by 270.
+        for (const char* attribute : {" x=\"", " y=\"", " x1=\"", " y1=\"", " x2=\"", " y2=\""}) {
+            for (std::size_t at = svg->find(attribute); at != std::string::npos; at = svg->find(attribute, at + 1)) {
+                const double value = std::strtod(svg->c_str() + at + std::string_view(attribute).size(), nullptr);
+                ASSERT_GE(value, 0.0) << attribute << " in " << *svg;
+                ASSERT_LE(value, 680.0) << attribute << " in " << *svg;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 500);
+}
+
+}  // namespace
