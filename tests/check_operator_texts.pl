@@ -5,8 +5,8 @@
 # section "Сообщения программы" of each: in the guide as the first cell of a
 # table row, in backquotes; in the read-me in double quotes at the start of a
 # line (a quote may go on over several lines). "…" stands for what the program
-# fills in (a number, a reason); the pieces between must each appear in the
-# texts of src/. The read-me's lines are at most $readme_width characters.
+# fills in (a number, a reason); the pieces between must each be texts of
+# src/ whole, not parts of longer ones. The read-me's lines are at most $readme_width characters.
 # Usage: check_operator_texts.pl <source folder>
 use strict;
 use warnings;
@@ -36,9 +36,37 @@ $readme =~ /^\Q$section\E\n-+\n(.*?)(?=^[^\n]+\n-{3,}\n|^Quenbrik Lab\.|\z)/ms
 my @readme_messages = map { squeeze($_) } $1 =~ /^"([^"]+)"/mg;
 
 # The program's texts: its string literals, with adjacent literals joined as
-# the compiler joins them.
+# the compiler joins them, each without the line ends and blanks at its ends.
+# A text is told apart from a longer one that holds it.
 my $program = join "\n", map { slurp($_) } glob('src/*.cpp src/*.h src/platform/*.cpp src/platform/*.h');
 $program =~ s/"\s*(?:u8)?"//g;
+my %literals;
+while ($program =~ /(?:u8)?"((?:[^"\\\n]|\\.)*)"/g) {
+    # A line end inside a text, and an ellipsis of its own ("«установлено:
+    # …»"), part it as the quotes are parted.
+    for my $part (split /\\n|…/, $1) {
+        my $text = squeeze($part);
+        $literals{$text} = 1 if $text =~ /\p{L}/;
+    }
+}
+
+# Whether a piece of a quoted message is the program's own text whole: one
+# literal, or literals that follow each other with nothing filled in between
+# (a blank may stand between them). A piece found only inside a longer text
+# is not: "средняя разность равна нулю" within a text that now says more.
+sub whole_texts {
+    my ($piece) = @_;
+    my @reachable = (1, (0) x length $piece);
+    for my $start (0 .. length($piece) - 1) {
+        next unless $reachable[$start];
+        for my $end ($start + 1 .. length $piece) {
+            next unless $literals{substr($piece, $start, $end - $start)};
+            $reachable[$end] = 1;
+            $reachable[$end + 1] = 1 if $end < length($piece) && substr($piece, $end, 1) eq ' ';
+        }
+    }
+    return $reachable[length $piece];
+}
 
 my @problems;
 # Notepad on an old machine shows 80 characters without scrolling.
@@ -59,8 +87,8 @@ push @problems, "in packaging/readme.txt only: \"$_\"" for grep { !$in_guide{$_}
 for my $message (@guide_messages) {
     for my $piece (map { squeeze($_) } split /…/, $message) {
         next unless $piece =~ /\p{L}/;  # a bare "." or ")" proves nothing
-        push @problems, "not a text of the program (src/): \"$piece\" in \"$message\""
-            unless index($program, $piece) >= 0;
+        push @problems, "not a text of the program (src/), whole: \"$piece\" in \"$message\""
+            unless whole_texts($piece);
     }
 }
 
