@@ -2,11 +2,30 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string_view>
 #include <system_error>
 
+#include "rounded_number_text.h"
+
 namespace {
+
+// A count of digits the program cut from a number of its own: at most 18
+// digits, which std::int64_t holds. One that does not read whole is a fault
+// of the program, said and stopped, as readBackCommaText does.
+std::int64_t readCount(const std::string& digits)
+{
+    std::int64_t count = 0;
+    if (digits.empty()) return count;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        std::fprintf(stderr, "fuelsweep: internal error: the count \"%s\" does not read back\n", digits.c_str());
+        std::abort();
+    }
+    return count;
+}
 
 // A double's exact decimal expansion: every double is a binary fraction
 // whose decimal digits end, at the latest at 10^-1074.
@@ -58,8 +77,7 @@ std::optional<Position> positionOf(double target, GridStep step)
     counted.erase(0, counted.find_first_not_of('0'));
     if (counted.find_first_not_of('0') == std::string::npos) counted.clear();
     if (counted.size() > std::numeric_limits<std::int64_t>::digits10) return std::nullopt;
-    std::int64_t count = 0;
-    if (!counted.empty()) std::from_chars(counted.data(), counted.data() + counted.size(), count);
+    const std::int64_t count = readCount(counted);
     if (count > kLargestGridCount) return std::nullopt;
 
     Position position;
@@ -115,8 +133,7 @@ std::optional<GridStep> gridStepOf(double step)
     if (point != std::string::npos) digits.erase(point, 1);
     digits.erase(0, digits.find_first_not_of('0'));
     if (digits.size() > std::numeric_limits<std::int64_t>::digits10) return std::nullopt;
-    std::int64_t units = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), units);
+    const std::int64_t units = readCount(digits);
     if (units <= 0 || units > kLargestGridCount) return std::nullopt;
     return GridStep{units, static_cast<int>(decimals)};
 }
@@ -160,12 +177,4 @@ std::string gridText(GridValue value)
     return negative ? "-" + digits : digits;
 }
 
-double gridDouble(GridValue value)
-{
-    std::string text = gridText(value);
-    for (char& c : text) c = c == ',' ? '.' : c;
-    double read = 0.0;
-    // The text is a plain decimal of a few digits: it always reads.
-    [[maybe_unused]] const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
-    return read;
-}
+double gridDouble(GridValue value) { return readBackCommaText(gridText(value)); }
