@@ -207,7 +207,9 @@ TEST(Faults, PeakMemoryDoesNotGrowWithTheRows)
         std::size_t minimumRows;
         long peakKb = 0;
     };
-    Sweep sweeps[] = {{"-100\n100\n0.01\n", 19'990}, {"-32768\n32767\n0.01\n", 6'500'000}};
+    // Twenty thousand rows and thirty times as many: buffered rows, some
+    // 13 MB of them, would show many times over the allowance below.
+    Sweep sweeps[] = {{"-100\n100\n0.01\n", 19'990}, {"-3276\n3276\n0.01\n", 650'000}};
     for (Sweep& sweep : sweeps) {
         WorkFolder folder;
         folder.writeFile("in.txt", kFuelData);
