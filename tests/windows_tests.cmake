@@ -47,7 +47,8 @@ add_test(NAME windows_package
 add_test(NAME windows_executable
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_windows_executable.sh $<TARGET_FILE:fuelsweep> x64 ${CMAKE_OBJDUMP})
 
-# Two clean builds of both packages in separate folders give the same bytes.
+# A clean build of both packages in a folder of its own gives the bytes of
+# this build and of the 32-bit one beside it.
 add_test(NAME windows_packages_reproducible
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_reproducible_windows_packages.sh ${CMAKE_SOURCE_DIR})
 set_tests_properties(windows_packages_reproducible PROPERTIES TIMEOUT 1800)
