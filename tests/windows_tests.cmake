@@ -7,13 +7,13 @@ function(add_program_test name)
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_compile_definitions(${name} PRIVATE FUELSWEEP_PROGRAM_PATH="$<TARGET_FILE:fuelsweep>")
   add_dependencies(${name} fuelsweep)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+  add_sharded_gtest(${name})
 endfunction()
 
 # The program's number reading and digit conversion against the C runtime's.
 add_executable(windows_runtime_test windows_runtime_test.cpp)
 target_link_libraries(windows_runtime_test PRIVATE fuelsweep_core GTest::gtest_main)
-gtest_discover_tests(windows_runtime_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+add_sharded_gtest(windows_runtime_test)
 
 # The version record and the application manifest of the built .exe.
 add_program_test(version_record_test GTest::gtest_main version)
@@ -32,7 +32,7 @@ add_program_test(windows_missing_in_txt_test fuelsweep_core GTest::gtest_main)
 # closing request, a console that hangs is given up.
 add_executable(windows_console_write_test windows_console_write_test.cpp)
 target_link_libraries(windows_console_write_test PRIVATE fuelsweep_console GTest::gtest_main)
-gtest_discover_tests(windows_console_write_test DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+add_sharded_gtest(windows_console_write_test)
 
 # Every console event mid-sweep, a write to out.txt that hangs, a hidden or
 # system out.txt.
