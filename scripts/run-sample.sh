@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and runs it in a fresh folder run/ that holds the sample
-# in.txt; out.txt is left there. The build shows its progress, so the first
+# in.txt; out.txt is left there, with the run's record (protokol.html,
+# zhurnal.csv). The build shows its progress, so the first
 # run (about a minute) does not look like a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,3 +17,6 @@ cd run
 echo "=== running build/fuelsweep in run/ on the sample in.txt"
 ../build/fuelsweep
 echo "out.txt: $(pwd)/out.txt"
+if [ -f protokol.html ]; then
+  echo "the record of the run: $(pwd)/protokol.html, $(pwd)/zhurnal.csv"
+fi
