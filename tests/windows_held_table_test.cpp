@@ -1,6 +1,8 @@
 // Windows only: out.txt held open by another program, as Excel holds a table
 // it shows. The program says so in Russian with what to do, ends with status
-// 1 and leaves the held table as it was.
+// 1 and leaves the held table as it was. zhurnal.csv held so: the answer and
+// the protocol stand, the journal is left as it was and the warning says
+// why, with status 0.
 
 #include <windows.h>
 
@@ -50,6 +52,37 @@ TEST(OutTxtHeldByAnotherProgram, IsNamedAsTheReasonAndTheTableIsKept)
     const std::string printed = utf8FromCp1251(program.printed);
     EXPECT_TRANSCRIPT_ENDS_WITH(printed, kEnd + utf8FromCp1251(pause.printed));
     EXPECT_EQ(bytesOf(folder / "out.txt"), earlierTable);
+    fs::remove_all(folder);
+}
+
+TEST(JournalHeldByAnotherProgram, IsNamedAfterTheAnswerAndTheJournalIsKept)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("fuelsweep_held_journal_" + std::to_string(GetCurrentProcessId()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "in.txt", std::ios::binary) << withCrLf(kFuelData);
+    const std::string journal = "\xEF\xBB\xBFjournal kept as it was\r\n";
+    std::ofstream(folder / "zhurnal.csv", std::ios::binary) << journal;
+
+    const WindowsRun pause = runInFolder(folder, L"C:\\windows\\system32\\cmd.exe /c pause");
+    ASSERT_TRUE(pause.started);
+
+    // As Excel holds a workbook it shows: others may read it, not write.
+    const HANDLE held = CreateFileW((folder / "zhurnal.csv").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const WindowsRun program = runInFolder(folder, programCommandLine(), "0\r\n2\r\n1\r\n");
+    CloseHandle(held);
+
+    ASSERT_TRUE(program.started);
+    EXPECT_EQ(program.exitCode, 0u);
+    const std::string printed = utf8FromCp1251(program.printed);
+    EXPECT_TRANSCRIPT_ENDS_WITH(
+        printed,
+        withCrLf(kFuelDoses + "внимание: строка журнала zhurnal.csv не записана: " + kOpenInAnotherProgram + "\n") +
+            utf8FromCp1251(pause.printed));
+    EXPECT_EQ(bytesOf(folder / "zhurnal.csv"), journal);
+    EXPECT_TRUE(fs::exists(folder / "protokol.html"));
     fs::remove_all(folder);
 }
 
