@@ -146,6 +146,21 @@ std::string line(double x0, double y0, double x1, double y1, std::string_view st
            std::string(style) + "/>\n";
 }
 
+// From `low` to `high`: at least `smallest` about their middle, then a
+// `margin` of the span on either side.
+void widen(double& low, double& high, double smallest, double margin)
+{
+    double span = high - low;
+    if (span < smallest) {
+        const double middle = (low + high) / 2;
+        low = middle - smallest / 2;
+        high = middle + smallest / 2;
+        span = smallest;
+    }
+    low -= margin * span;
+    high += margin * span;
+}
+
 // A mark's label: within the frame, centred on its mark.
 double labelX(double x) { return std::clamp(x, kLeft + 45, kRight - 45); }
 
@@ -159,15 +174,7 @@ std::optional<PlotRange> plotRange(const DoseTable& table)
     range.changeLow = *std::min_element(marks.begin(), marks.end());
     range.changeHigh = *std::max_element(marks.begin(), marks.end());
     if (!drawable(range.changeLow) || !drawable(range.changeHigh)) return std::nullopt;
-    double span = range.changeHigh - range.changeLow;
-    if (span < kSmallestChangeSpan) {
-        const double middle = (range.changeLow + range.changeHigh) / 2;
-        range.changeLow = middle - kSmallestChangeSpan / 2;
-        range.changeHigh = middle + kSmallestChangeSpan / 2;
-        span = kSmallestChangeSpan;
-    }
-    range.changeLow -= kChangeMargin * span;
-    range.changeHigh += kChangeMargin * span;
+    widen(range.changeLow, range.changeHigh, kSmallestChangeSpan, kChangeMargin);
 
     const double widest = *std::max_element(table.limits.begin(), table.limits.end());
     range.errorLow = -widest;
@@ -180,15 +187,7 @@ std::optional<PlotRange> plotRange(const DoseTable& table)
             range.errorHigh = std::max(range.errorHigh, *error);
         }
     }
-    double errorSpan = range.errorHigh - range.errorLow;
-    if (errorSpan < kSmallestErrorSpan) {
-        const double middle = (range.errorLow + range.errorHigh) / 2;
-        range.errorLow = middle - kSmallestErrorSpan / 2;
-        range.errorHigh = middle + kSmallestErrorSpan / 2;
-        errorSpan = kSmallestErrorSpan;
-    }
-    range.errorLow -= kErrorMargin * errorSpan;
-    range.errorHigh += kErrorMargin * errorSpan;
+    widen(range.errorLow, range.errorHigh, kSmallestErrorSpan, kErrorMargin);
     // Each dose's line must be a number at both ends of the range.
     for (const RefuelPair& pair : table.doses) {
         for (const double change : {range.changeLow, range.changeHigh}) {

@@ -74,21 +74,23 @@ static_assert(isLineOfItsOwn(kAnswersNotFullyRead, kAnswersUpTo, kAnswersByStep)
                   isLineOfItsOwn(kAnswersRefusedStart, kAnswersRefusedEnd, kAnswersRefusedStep),
               "the answers warnings are lines of their own");
 
-// Why out.txt could not be created or written, and what to do about it.
+// Why a file (out.txt, protokol.html, zhurnal.csv) could not be created or
+// written, and what to do about it; the last three name the file.
 constexpr auto kOpenInAnotherProgram =
     cp1251(u8"файл открыт в другой программе. Закройте его там (например, в Excel) и запустите программу снова");
 constexpr auto kDiskFull = cp1251(u8"на диске не хватает места. Освободите место и запустите программу снова");
 constexpr auto kNotWritable = cp1251(
     u8"в эту папку нельзя записывать (нет права на запись, или папка, диск либо сам файл только для чтения). "
     u8"Запустите программу из папки, в которую можно записывать");
-constexpr auto kFolderInTheWay =
-    cp1251(u8"в папке есть папка с именем out.txt. Переименуйте или удалите её и запустите программу снова");
-constexpr auto kHiddenOrSystem = cp1251(
-    u8"файл out.txt скрытый или системный. Снимите у него эти атрибуты в свойствах файла или удалите его и "
-    u8"запустите программу снова");
-constexpr auto kReadOnlyFile = cp1251(
-    u8"файл out.txt только для чтения. Снимите у него атрибут «Только чтение» в свойствах файла или удалите его "
-    u8"и запустите программу снова");
+constexpr auto kFolderNamed = cp1251(u8"в папке есть папка с именем ");
+constexpr auto kRenameOrDeleteIt = cp1251(u8". Переименуйте или удалите её и запустите программу снова");
+constexpr auto kTheFile = cp1251(u8"файл ");
+constexpr auto kIsHiddenOrSystem = cp1251(
+    u8" скрытый или системный. Снимите у него эти атрибуты в свойствах файла или удалите его и запустите программу "
+    u8"снова");
+constexpr auto kIsReadOnly = cp1251(
+    u8" только для чтения. Снимите у него атрибут «Только чтение» в свойствах файла или удалите его и запустите "
+    u8"программу снова");
 constexpr auto kErrorCode = cp1251(u8" (код ошибки ");
 
 // Where the program looked for in.txt, and why it may not have found it.
@@ -117,22 +119,12 @@ static_assert(isLineOfItsOwn(kDispenserFileUnreadable, kGoingOnWithout) &&
                   isLineOfItsOwn(kDispenserFileWithTxtAdded),
               "the warnings about kolonka.txt are lines of their own");
 
-// The record of the run, when it could not be written: the reason, as for
-// out.txt, with the file's own name.
+// The record of the run, when it could not be written.
 constexpr auto kProtocolNotWritten = cp1251(u8"внимание: протокол protokol.html не записан: ");
 constexpr auto kJournalNotWritten = cp1251(u8"внимание: строка журнала zhurnal.csv не записана: ");
 constexpr auto kJournalNotOurs = cp1251(
     u8"внимание: строка журнала не записана: zhurnal.csv начинается не так, как журнал этой программы, и программа "
     u8"его не меняет. Переименуйте его, и следующий запуск начнёт новый журнал\n");
-constexpr auto kFolderNamed = cp1251(u8"в папке есть папка с именем ");
-constexpr auto kRenameOrDeleteIt = cp1251(u8". Переименуйте или удалите её и запустите программу снова");
-constexpr auto kTheFile = cp1251(u8"файл ");
-constexpr auto kIsHiddenOrSystem = cp1251(
-    u8" скрытый или системный. Снимите у него эти атрибуты в свойствах файла или удалите его и запустите программу "
-    u8"снова");
-constexpr auto kIsReadOnly = cp1251(
-    u8" только для чтения. Снимите у него атрибут «Только чтение» в свойствах файла или удалите его и запустите "
-    u8"программу снова");
 
 constexpr char kDataFileName[] = "in.txt";
 constexpr char kProtocolFileName[] = "protokol.html";
@@ -222,9 +214,10 @@ void saySystemReason(unsigned long error)
     writeConsole(std::to_string(error) + ")");
 }
 
-// Why the record's file `name` could not be written, in the operator's
-// terms where the cause is one they meet, as for out.txt.
-void sayRecordReason(unsigned long error, const char* name)
+// Why the file `name` (out.txt, or a file of the run's record) could not be
+// created or written, in the operator's terms where the cause is one they
+// meet; any other cause in the system's own words and its error code.
+void sayReason(unsigned long error, const char* name)
 {
     switch (tableFileProblem(error, name)) {
     case TableFileProblem::openInAnotherProgram:
@@ -245,29 +238,6 @@ void sayRecordReason(unsigned long error, const char* name)
         say(kTheFile);
         writeConsole(name);
         return say(kIsReadOnly);
-    case TableFileProblem::other:
-        break;
-    }
-    saySystemReason(error);
-}
-
-// Why out.txt failed, in the operator's terms where the cause is one they
-// meet; any other cause in the system's own words and its error code.
-void sayReason(unsigned long error)
-{
-    switch (tableFileProblem(error, kTableFileName)) {
-    case TableFileProblem::openInAnotherProgram:
-        return say(kOpenInAnotherProgram);
-    case TableFileProblem::diskFull:
-        return say(kDiskFull);
-    case TableFileProblem::notWritable:
-        return say(kNotWritable);
-    case TableFileProblem::folderInTheWay:
-        return say(kFolderInTheWay);
-    case TableFileProblem::hiddenOrSystem:
-        return say(kHiddenOrSystem);
-    case TableFileProblem::readOnlyFile:
-        return say(kReadOnlyFile);
     case TableFileProblem::other:
         break;
     }
@@ -341,7 +311,7 @@ void recordTheRun(const RunRecord& record)
 {
     if (const unsigned long error = replaceFileWhole(kProtocolFileName, protocolPage(record)); error != 0) {
         say(kProtocolNotWritten);
-        sayRecordReason(error, kProtocolFileName);
+        sayReason(error, kProtocolFileName);
         writeConsole("\n");
         // The journal lists the runs whose protocol there is.
         return;
@@ -354,7 +324,7 @@ void recordTheRun(const RunRecord& record)
         return say(kJournalNotOurs);
     case JournalAddition::failed:
         say(kJournalNotWritten);
-        sayRecordReason(journal.error, kJournalFileName);
+        sayReason(journal.error, kJournalFileName);
         writeConsole("\n");
         return;
     }
@@ -415,12 +385,12 @@ int tellSweepOutcome(const SweepOutcome& outcome, const RunSoFar& run)
         return kTableNotWritten;
     case SweepEnd::cannotCreate:
         say(kCannotCreateTable);
-        sayReason(outcome.error);
+        sayReason(outcome.error, kTableFileName);
         say(kEmergencyEnd);
         return kTableNotWritten;
     case SweepEnd::writeFailed:
         say(kTableWriteFailed);
-        sayReason(outcome.error);
+        sayReason(outcome.error, kTableFileName);
         say(kRowsKept);
         writeConsole(std::to_string(outcome.rowsWritten));
         writeConsole(outcome.cutRowLeft ? kCutRowLeftEnd.view() : kEmergencyEnd.view());
