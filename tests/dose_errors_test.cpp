@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "emulated_samples.h"
 #include "own_corrections.h"
 #include "rounded_number_text.h"
 
@@ -149,7 +150,7 @@ TEST(EvenCorrection, AgreesWithASearchOnRandomTables)
     std::uniform_real_distribution<double> spread(-0.5, 0.5);
     std::uniform_real_distribution<double> anyValue(-1000.0, 1000.0);
     std::uniform_int_distribution<int> undefinedDoses(0, 3);
-    for (int i = 0; i < 20'000; ++i) {
+    for (long long i = 0; i < sampleCount(20'000); ++i) {
         RefuelTable table;
         const bool realistic = i % 2 == 0;
         const double off = meterOff(random);

@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include "emulated_samples.h"
 #include "exact_number_text.h"
 #include "fixed_point_text.h"
 #include "number_text_reference.h"
@@ -148,11 +149,13 @@ TEST_F(FastAgainstExactPath, AgreeOnEveryFloatOfTheBinadesWhereTheCommaMoves)
 
 TEST_F(FastAgainstExactPath, AgreeAcrossTheWholeRange)
 {
-    // Every 251st bit pattern reaches every binade, the edges of the fast
-    // range (2^-29, 1e15) among them; the random ones land anywhere.
-    for (std::uint64_t bits = 0; bits <= 0xFFFF'FFFFu; bits += 251) compare(static_cast<std::uint32_t>(bits));
+    // Every 251st bit pattern (every 2510th under qemu) reaches every
+    // binade, the edges of the fast range (2^-29, 1e15) among them; the
+    // random ones land anywhere.
+    const auto stride = static_cast<std::uint64_t>(251 * sampleDivisor());
+    for (std::uint64_t bits = 0; bits <= 0xFFFF'FFFFu; bits += stride) compare(static_cast<std::uint32_t>(bits));
     std::mt19937 random(5);
-    for (int i = 0; i < 1'000'000; ++i) compare(static_cast<std::uint32_t>(random()));
+    for (long long i = 0; i < sampleCount(1'000'000); ++i) compare(static_cast<std::uint32_t>(random()));
     const float edges[] = {0.0f, 0.1f, 1.0f, 10.0f, 1e4f, 1e5f, 1e14f, 1e15f, 0x1p-29f, 1e-9f, 1e-8f, 1e-5f};
     for (const float edge : edges) {
         const auto bits = std::bit_cast<std::uint32_t>(edge);
