@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "mean_deviation.h"
 #include "sample_sweep.h"
+#include "sweep/mean_deviation.h"
 
 namespace {
 

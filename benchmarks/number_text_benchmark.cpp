@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "correction_sweep.h"
-#include "exact_number_text.h"
-#include "number_text.h"
+#include "number_text/exact_number_text.h"
+#include "number_text/number_text.h"
 #include "sample_sweep.h"
+#include "sweep/correction_sweep.h"
 
 namespace {
 

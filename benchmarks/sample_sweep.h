@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "refuel_data.h"
+#include "reading/refuel_data.h"
 
 // The sample in.txt of the repository.
 RefuelTable sampleTable();

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "correction_sweep.h"
 #include "sample_sweep.h"
+#include "sweep/correction_sweep.h"
 
 namespace {
 

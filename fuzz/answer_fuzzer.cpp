@@ -13,14 +13,14 @@
 #include <optional>
 #include <string>
 
-#include "controller_grid.h"
-#include "correction_sweep.h"
-#include "dose_errors.h"
-#include "dose_table.h"
+#include "answer/dose_table.h"
+#include "answer/sweep_answer.h"
+#include "doses/controller_grid.h"
+#include "doses/dose_errors.h"
+#include "doses/own_corrections.h"
 #include "fuzz_values.h"
-#include "own_corrections.h"
-#include "reading_warnings.h"
-#include "sweep_answer.h"
+#include "reading/reading_warnings.h"
+#include "sweep/correction_sweep.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "controller_grid.h"
-#include "dispenser_file.h"
-#include "dispenser_warnings.h"
-#include "utf8_sequence.h"
+#include "doses/controller_grid.h"
+#include "reading/dispenser_file.h"
+#include "reading/dispenser_warnings.h"
+#include "text/utf8_sequence.h"
 
 namespace {
 

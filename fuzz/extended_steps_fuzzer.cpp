@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "mean_deviation.h"
+#include "sweep/mean_deviation.h"
 #include "x87_reference.h"
 
 namespace {

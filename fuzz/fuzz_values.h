@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "refuel_data.h"
+#include "reading/refuel_data.h"
 
 inline float anyFloat(FuzzedDataProvider& input)
 {

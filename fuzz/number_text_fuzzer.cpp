@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "number_text.h"
+#include "number_text/number_text.h"
 
 namespace {
 

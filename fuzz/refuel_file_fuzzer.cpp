@@ -12,8 +12,8 @@
 #include <string>
 
 #include "fuzz_folder.h"
-#include "reading_warnings.h"
-#include "refuel_data.h"
+#include "reading/reading_warnings.h"
+#include "reading/refuel_data.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <iterator>
 #include <string>
 
-#include "correction_sweep.h"
 #include "fuzz_folder.h"
 #include "fuzz_values.h"
 #include "platform/line_end.h"
+#include "sweep/correction_sweep.h"
 
 namespace {
 

@@ -11,25 +11,25 @@
 #include <string_view>
 #include <utility>
 
-#include "correction_sweep.h"
-#include "cp1251_text.h"
-#include "dispenser_file.h"
-#include "dispenser_warnings.h"
-#include "journal_line.h"
-#include "number_text.h"
+#include "answer/sweep_answer.h"
+#include "console/sweep_progress.h"
+#include "number_text/number_text.h"
+#include "number_text/shortest_number_text.h"
 #include "platform/console.h"
 #include "platform/data_file_lookup.h"
 #include "platform/interruption.h"
 #include "platform/record_files.h"
 #include "platform/run_clock.h"
 #include "platform/table_file.h"
-#include "protocol_page.h"
-#include "reading_warnings.h"
-#include "refuel_data.h"
-#include "run_record.h"
-#include "shortest_number_text.h"
-#include "sweep_answer.h"
-#include "sweep_progress.h"
+#include "reading/dispenser_file.h"
+#include "reading/dispenser_warnings.h"
+#include "reading/reading_warnings.h"
+#include "reading/refuel_data.h"
+#include "record/journal_line.h"
+#include "record/protocol_page.h"
+#include "record/run_record.h"
+#include "sweep/correction_sweep.h"
+#include "text/cp1251_text.h"
 
 namespace {
 

@@ -9,6 +9,14 @@ use strict;
 use warnings;
 use utf8;
 use open qw(:std :encoding(UTF-8));
+use File::Find;
+
+# Every .cpp and .h under src/, its folders included, in a steady order.
+sub source_files {
+    my @files;
+    find({ no_chdir => 1, wanted => sub { push @files, $_ if /\.(?:cpp|h)$/ } }, 'src');
+    return sort @files;
+}
 
 # One entry a fact: the constant, the file that defines it, and the phrases
 # that quote it, "#" where the number stands (a blank matches any run of
@@ -16,33 +24,33 @@ use open qw(:std :encoding(UTF-8));
 # least once; where a document writes the number in words, the words below
 # are read.
 my @facts = (
-    [kStandApartPoints => 'src/own_corrections.h', 'more than # percentage point',
+    [kStandApartPoints => 'src/doses/own_corrections.h', 'more than # percentage point',
         'больше чем на # процентный пункт', 'дальше # процентного пункта'],
-    [kShownCharacters => 'src/reading_warnings.cpp', 'Строка показывается не длиннее # знаков'],
-    [kLongestFixedValueText => 'src/shortest_number_text.h', 'только число длиннее # знаков названо с порядком'],
-    [kExcelRows => 'src/sweep_answer.cpp', 'Excel откроет только первые #'],
-    [kFractionDigits => 'src/number_text_layout.h', '# знаками после', 'до # знаков', '# знака после запятой',
+    [kShownCharacters => 'src/reading/reading_warnings.cpp', 'Строка показывается не длиннее # знаков'],
+    [kLongestFixedValueText => 'src/number_text/shortest_number_text.h', 'только число длиннее # знаков названо с порядком'],
+    [kExcelRows => 'src/answer/sweep_answer.cpp', 'Excel откроет только первые #'],
+    [kFractionDigits => 'src/number_text/number_text_layout.h', '# знаками после', 'до # знаков', '# знака после запятой',
         'cuts, never rounds: # digits after the comma'],
-    [kSmallValueDigits => 'src/number_text_layout.h', 'запятой и # значащими цифрами', '# значащие цифры',
+    [kSmallValueDigits => 'src/number_text/number_text_layout.h', 'запятой и # значащими цифрами', '# значащие цифры',
         'zeros after the comma and # significant digits'],
     [readme_width => 'tests/check_operator_texts.pl', "fit Notepad's # columns"],
-    [kStandApartPullPoints => 'src/own_corrections.h', 'by more than # points', 'больше чем на # процентного пункта',
+    [kStandApartPullPoints => 'src/doses/own_corrections.h', 'by more than # points', 'больше чем на # процентного пункта',
         'больше чем на # пункта'],
-    [kTighterLimitPercent => 'src/dose_errors.h', 'a limit of # %', 'допуски колонки — #–', 'допуски — #-',
+    [kTighterLimitPercent => 'src/doses/dose_errors.h', 'a limit of # %', 'допуски колонки — #–', 'допуски — #-',
         'Пределы в ходу — ±# %', 'Пределы - ±# %', '«в пределах ±# %» и «в пределах', 'оба предела, ±# %',
         'пределы # и', 'строки для # и'],
-    [kWiderLimitPercent => 'src/dose_errors.h', 'a limit of 0,25 % or # %', 'допуски колонки — 0,25–# %',
+    [kWiderLimitPercent => 'src/doses/dose_errors.h', 'a limit of 0,25 % or # %', 'допуски колонки — 0,25–# %',
         'допуски — 0,25-# %', 'и «в пределах ±# %»', 'оба предела, ±0,25 % и ±# %', 'пределы 0,25 и # %',
         'строки для 0,25 и # %'],
-    [kShownCharacters => 'src/dispenser_warnings.cpp', 'Текст строки показывается не длиннее # знаков'],
-    [kLongestRecordText => 'src/dispenser_file.h', 'свободный текст не длиннее # знаков',
+    [kShownCharacters => 'src/reading/dispenser_warnings.cpp', 'Текст строки показывается не длиннее # знаков'],
+    [kLongestRecordText => 'src/reading/dispenser_file.h', 'свободный текст не длиннее # знаков',
         'исполнитель) длиннее # знаков', 'сведения длиннее # знаков', 'free texts of at most # characters'],
-    [kLimitBelowPercent => 'src/dispenser_file.h', 'больше 0 и меньше #'],
-    [kMostStepDecimals => 'src/controller_grid.h', 'не больше # знаков после запятой'],
-    [kPercentStep => 'src/controller.h', 'к нынешней с шагом #', '# для процента'],
-    [kPulsesPerLitreStep => 'src/controller.h', '# для процента и импульсов на литр'],
-    [kFactorStep => 'src/controller.h', '# для коэффициента'],
-    [kWidestAnswerLine => 'src/dose_table_text.h', 'не шире # знаков', 'at most # characters wide'],
+    [kLimitBelowPercent => 'src/reading/dispenser_file.h', 'больше 0 и меньше #'],
+    [kMostStepDecimals => 'src/doses/controller_grid.h', 'не больше # знаков после запятой'],
+    [kPercentStep => 'src/doses/controller.h', 'к нынешней с шагом #', '# для процента'],
+    [kPulsesPerLitreStep => 'src/doses/controller.h', '# для процента и импульсов на литр'],
+    [kFactorStep => 'src/doses/controller.h', '# для коэффициента'],
+    [kWidestAnswerLine => 'src/answer/dose_table_text.h', 'не шире # знаков', 'at most # characters wide'],
 );
 
 # Numbers the documents write in words.
@@ -70,7 +78,7 @@ sub number_of {
 
 # A constant's value: a number, or another constant of the same file or of
 # src/ (as kSmallValueDigits = kFractionDigits).
-my $sources = join "\n", map { slurp($_) } glob('src/*.h src/*.cpp src/platform/*.h src/platform/*.cpp');
+my $sources = join "\n", map { slurp($_) } source_files();
 sub value_of {
     my ($name, $text, $seen) = @_;
     die "the constant $name refers back to itself\n" if $seen->{$name}++;
@@ -80,7 +88,7 @@ sub value_of {
 }
 
 my %documents = map { $_ => slurp($_) } ('README.md', glob('docs/*.md'), 'packaging/readme.txt',
-                                          glob('src/*.cpp src/*.h src/platform/*.cpp src/platform/*.h'));
+                                          source_files());
 my $number = join '|', '\d[\d\x{A0} ]*(?:[.,]\d+)?', map { quotemeta } sort keys %words;
 
 my @problems;

@@ -3,7 +3,7 @@
 # the top of the source tree (src/..., scripts/..., .clang-tidy) exists, every
 # relative link leads to a file, and every CMake preset named in a command or
 # as "preset `name`" is defined. A module may be named without its extension
-# (src/extended_float for .h and .cpp). Folders the build makes (build*/,
+# (src/sweep/extended_float for .h and .cpp). Folders the build makes (build*/,
 # run/) are not checked. Usage: check_document_paths.pl <source folder>
 use strict;
 use warnings;

@@ -12,6 +12,14 @@ use strict;
 use warnings;
 use utf8;
 use open qw(:std :encoding(UTF-8));
+use File::Find;
+
+# Every .cpp and .h under src/, its folders included, in a steady order.
+sub source_files {
+    my @files;
+    find({ no_chdir => 1, wanted => sub { push @files, $_ if /\.(?:cpp|h)$/ } }, 'src');
+    return sort @files;
+}
 
 my $root = shift // die "usage: $0 <source folder>\n";
 chdir $root or die "cannot enter $root: $!\n";
@@ -38,7 +46,7 @@ my @readme_messages = map { squeeze($_) } $1 =~ /^"([^"]+)"/mg;
 # The program's texts: its string literals, with adjacent literals joined as
 # the compiler joins them, each without the line ends and blanks at its ends.
 # A text is told apart from a longer one that holds it.
-my $program = join "\n", map { slurp($_) } glob('src/*.cpp src/*.h src/platform/*.cpp src/platform/*.h');
+my $program = join "\n", map { slurp($_) } source_files();
 $program =~ s/"\s*(?:u8)?"//g;
 my %literals;
 while ($program =~ /(?:u8)?"((?:[^"\\\n]|\\.)*)"/g) {

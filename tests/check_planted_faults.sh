@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The checks of the tree can fail: each runs on a copy of the tree, first as
 # it is (it must pass), then with a fault planted (it must fail, naming it).
-#   - check_source_layers.pl: src/dose_errors.cpp, a module of the core,
-#     includes platform/console.h;
+#   - check_source_layers.pl: src/doses/dose_errors.cpp, a module of the core
+#     in a folder of its own, includes platform/console.h; it includes the
+#     dose table of answer/, a folder above its own; a module lies in a folder
+#     that no rule covers;
 #   - check_operator_texts.pl: the zero line's text says more than the
 #     operator guide and the read-me quote ("…при поправке счётчика").
 # Usage: check_planted_faults.sh <source folder>
@@ -45,10 +47,18 @@ expect() {
 
 expect console_include_in_the_core check_source_layers.pl \
   "dose_errors is below the console layer, yet reaches platform/console" \
-  sed -i 's|#include "own_corrections.h"|#include "own_corrections.h"\n#include "platform/console.h"|' src/dose_errors.cpp
+  sed -i 's|#include "doses/own_corrections.h"|#include "doses/own_corrections.h"\n#include "platform/console.h"|' \
+  src/doses/dose_errors.cpp
+expect include_from_a_folder_above check_source_layers.pl \
+  "doses/dose_errors includes answer/dose_table: src/doses/ may include only" \
+  sed -i 's|#include "doses/own_corrections.h"|#include "doses/own_corrections.h"\n#include "answer/dose_table.h"|' \
+  src/doses/dose_errors.cpp
+expect module_in_an_unruled_folder check_source_layers.pl \
+  "misc/helper is in src/misc, which no rule of tests/check_source_layers.pl covers" \
+  sh -c 'mkdir -p src/misc && printf "#include \"doses/dose_errors.h\"\n" > src/misc/helper.cpp'
 expect zero_line_changed_inside check_operator_texts.pl \
   "not a text of the program (src/), whole: \"средняя разность равна нулю при поправке\"" \
   sed -i 's|u8"средняя разность равна нулю при поправке "|u8"средняя разность равна нулю при поправке счётчика "|' \
-  src/sweep_answer.cpp
+  src/answer/sweep_answer.cpp
 
 [ "$failures" -eq 0 ]

@@ -1,4 +1,4 @@
-#include "controller_grid.h"
+#include "doses/controller_grid.h"
 
 #include <gtest/gtest.h>
 

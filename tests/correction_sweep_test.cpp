@@ -1,4 +1,4 @@
-#include "correction_sweep.h"
+#include "sweep/correction_sweep.h"
 
 #include <gtest/gtest.h>
 

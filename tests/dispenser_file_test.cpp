@@ -1,12 +1,12 @@
-#include "dispenser_file.h"
+#include "reading/dispenser_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cp1251_text.h"
-#include "dispenser_warnings.h"
+#include "reading/dispenser_warnings.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 #include "utf16_text.h"
 

@@ -1,4 +1,4 @@
-#include "dose_errors.h"
+#include "doses/dose_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
+#include "doses/own_corrections.h"
 #include "emulated_samples.h"
-#include "own_corrections.h"
-#include "rounded_number_text.h"
+#include "number_text/rounded_number_text.h"
 
 namespace {
 

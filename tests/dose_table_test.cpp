@@ -1,4 +1,4 @@
-#include "dose_table.h"
+#include "answer/dose_table.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "cp1251_text.h"
-#include "dose_errors.h"
-#include "dose_table_text.h"
+#include "answer/dose_table_text.h"
+#include "answer/sweep_answer.h"
+#include "doses/dose_errors.h"
+#include "number_text/rounded_number_text.h"
 #include "refuel_tables.h"
-#include "rounded_number_text.h"
-#include "sweep_answer.h"
+#include "text/cp1251_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dose_table_text.h"
+#include "answer/dose_table_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "cp1251_text.h"
+#include "answer/sweep_answer.h"
+#include "number_text/rounded_number_text.h"
 #include "program_texts.h"
-#include "rounded_number_text.h"
-#include "sweep_answer.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "extended_float.h"
+#include "sweep/extended_float.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "mean_deviation.h"
+#include "sweep/mean_deviation.h"
 #include "x87_reference.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <xmmintrin.h>
 #endif
 
-#include "mean_deviation.h"
-#include "number_text.h"
+#include "number_text/number_text.h"
 #include "refuel_tables.h"
+#include "sweep/mean_deviation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "mean_deviation.h"
+#include "sweep/mean_deviation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "number_text.h"
+#include "number_text/number_text.h"
 #include "refuel_tables.h"
 #include "x87_reference.h"
 

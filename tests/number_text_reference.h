@@ -16,7 +16,7 @@
 #include <cstring>
 #include <string>
 
-#include "number_text.h"
+#include "number_text/number_text.h"
 #include "platform/decimal_digits.h"
 
 inline std::string referenceNumberText(float value)

@@ -1,8 +1,8 @@
-#include "number_text.h"
+#include "number_text/number_text.h"
 
 #include "emulated_samples.h"
-#include "exact_number_text.h"
-#include "fixed_point_text.h"
+#include "number_text/exact_number_text.h"
+#include "number_text/fixed_point_text.h"
 #include "number_text_reference.h"
 
 #include <gtest/gtest.h>

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "number_text.h"
+#include "number_text/number_text.h"
 #include "number_text_reference.h"
 
 namespace {

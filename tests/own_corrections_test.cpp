@@ -1,4 +1,4 @@
-#include "own_corrections.h"
+#include "doses/own_corrections.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "number_text/rounded_number_text.h"
 #include "refuel_tables.h"
-#include "rounded_number_text.h"
 
 namespace {
 

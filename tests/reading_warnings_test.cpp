@@ -1,13 +1,13 @@
-#include "reading_warnings.h"
+#include "reading/reading_warnings.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "cp1251_text.h"
 #include "program_texts.h"
-#include "refuel_data.h"
+#include "reading/refuel_data.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "dose_plot.h"
-#include "html_text.h"
-#include "journal_line.h"
-#include "protocol_page.h"
+#include "answer/sweep_answer.h"
+#include "record/dose_plot.h"
+#include "record/html_text.h"
+#include "record/journal_line.h"
+#include "record/protocol_page.h"
+#include "record/run_record.h"
 #include "refuel_tables.h"
-#include "run_record.h"
-#include "sweep_answer.h"
 #include "transcript_check.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "refuel_data.h"
+#include "reading/refuel_data.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "program_texts.h"
-#include "refuel_data.h"
+#include "reading/refuel_data.h"
 
 namespace tables {
 

@@ -1,4 +1,4 @@
-#include "rounded_number_text.h"
+#include "number_text/rounded_number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shortest_number_text.h"
+#include "number_text/shortest_number_text.h"
 
 #include <gtest/gtest.h>
 

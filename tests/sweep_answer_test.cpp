@@ -1,4 +1,4 @@
-#include "sweep_answer.h"
+#include "answer/sweep_answer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <limits>
 #include <string>
 
-#include "cp1251_text.h"
 #include "program_texts.h"
 #include "refuel_tables.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "cp1251_text.h"
 #include "platform/console.h"
 #include "platform/interruption.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <iterator>
 #include <string>
 
-#include "cp1251_text.h"
 #include "program_texts.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 #include "windows_process.h"
 

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "cp1251_text.h"
 #include "program_texts.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 #include "windows_process.h"
 

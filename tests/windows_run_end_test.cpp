@@ -17,11 +17,11 @@
 #include <string>
 #include <thread>
 
-#include "cp1251_text.h"
 #include "named_case.h"
 #include "platform/interruption.h"
 #include "platform/table_file.h"
 #include "program_texts.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 #include "windows_process.h"
 

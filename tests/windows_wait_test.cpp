@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "cp1251_text.h"
+#include "text/cp1251_text.h"
 #include "transcript_check.h"
 #include "windows_process.h"
 

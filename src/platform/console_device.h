@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "cp1251_text.h"
 #include "platform/data_file_lookup.h"
+#include "text/cp1251_text.h"
 
 // The part of the console that each system does its own way; console.cpp
 // builds the status line on top of it.

@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "cp1251_text.h"
 #include "platform/console.h"
 #include "platform/console_device.h"
 #include "platform/data_file_lookup.h"
 #include "platform/interruption.h"
+#include "text/cp1251_text.h"
 
 namespace {
 

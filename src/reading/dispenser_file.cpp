@@ -1,0 +1,265 @@
+#include "reading/dispenser_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "doses/controller_grid.h"
+#include "text/text_file_encoding.h"
+#include "text/utf8_sequence.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Lower case, for the Latin and Cyrillic letters (Ё to ё and the rest of
+// U+0400 to U+040F included), with every run of blanks inside one space: the
+// form a key or a form's name is compared in.
+std::string folded(std::string_view text)
+{
+    std::string result;
+    bool blankBefore = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Sequence sequence = utf8SequenceAt(text, at);
+        at += sequence.length;
+        char32_t c = sequence.codePoint;
+        if (c == ' ' || c == '\t') {
+            blankBefore = true;
+            continue;
+        }
+        if (blankBefore && !result.empty()) result += ' ';
+        blankBefore = false;
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        if (c >= 0x0410 && c <= 0x042F) c += 0x20;
+        if (c >= 0x0400 && c <= 0x040F) c += 0x50;
+        appendUtf8(result, c);
+    }
+    return result;
+}
+
+// The first `count` characters of UTF-8 text; whether it had more.
+bool cutToCharacters(std::string& text, std::size_t count)
+{
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size() && characters < count; ++characters) {
+        at += utf8SequenceAt(text, at).length;
+    }
+    if (at >= text.size()) return false;
+    text.resize(at);
+    return true;
+}
+
+// A number as a technician types it: a sign, digits with a decimal comma or
+// point, an exponent; nothing else but, where `percentSign` allows it, a
+// '%' at the end. Read as a double, rounded to nearest; none when it is not
+// such a number or not finite.
+std::optional<double> numberOf(std::string_view text, bool percentSign)
+{
+    if (percentSign && !text.empty() && text.back() == '%') text = trimmed(text.substr(0, text.size() - 1));
+    std::string plain(text);
+    // std::from_chars takes no '+'.
+    if (!plain.empty() && plain.front() == '+') {
+        plain.erase(0, 1);
+        if (!plain.empty() && plain.front() == '-') return std::nullopt;
+    }
+    std::replace(plain.begin(), plain.end(), ',', '.');
+    // A digit or the point must come first: std::from_chars would also read
+    // "inf" and "nan".
+    const std::size_t first = !plain.empty() && plain.front() == '-' ? 1 : 0;
+    if (first >= plain.size() || !(isDigit(plain[first]) || plain[first] == '.')) return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<ControllerForm> formNamed(std::string_view name)
+{
+    if (name == kPercentFormName) return ControllerForm::percent;
+    if (name == kFactorFormName) return ControllerForm::factor;
+    if (name == kPulsesFormName) return ControllerForm::pulsesPerLitre;
+    return std::nullopt;
+}
+
+struct KeyLine {
+    int lineNumber = 0;
+    std::string value;  // trimmed, as typed
+};
+
+DispenserNotice notice(DispenserNotice::Kind kind, DispenserKey key, const KeyLine& line)
+{
+    DispenserNotice found;
+    found.kind = kind;
+    found.lineNumber = line.lineNumber;
+    found.key = key;
+    found.typedKey = std::string(kDispenserKeywords[static_cast<std::size_t>(key)]);
+    found.value = line.value;
+    return found;
+}
+
+}  // namespace
+
+DispenserDescription readDispenserText(std::string_view bytes)
+{
+    DispenserDescription description;
+    std::vector<DispenserNotice>& notices = description.notices;
+    std::array<std::optional<KeyLine>, kDispenserKeyCount> given;
+
+    const std::string text = utf8FromTextFile(bytes);
+    int lineNumber = 0;
+    for (std::size_t begin = 0; begin < text.size();) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = trimmed(std::string_view(text).substr(begin, end - begin));
+        begin = end + 1;
+        ++lineNumber;
+        if (line.empty() || line.front() == '#') continue;
+
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            DispenserNotice found;
+            found.kind = DispenserNotice::Kind::noColon;
+            found.lineNumber = lineNumber;
+            found.value = std::string(line);
+            notices.push_back(found);
+            continue;
+        }
+        const std::string_view typedKey = trimmed(line.substr(0, colon));
+        const std::string_view value = trimmed(line.substr(colon + 1));
+        const auto keyword = std::find(std::begin(kDispenserKeywords), std::end(kDispenserKeywords), folded(typedKey));
+        if (keyword == std::end(kDispenserKeywords)) {
+            DispenserNotice found;
+            found.kind = DispenserNotice::Kind::unknownKey;
+            found.lineNumber = lineNumber;
+            found.typedKey = std::string(typedKey);
+            found.value = std::string(value);
+            notices.push_back(found);
+            continue;
+        }
+        const auto index = static_cast<std::size_t>(keyword - std::begin(kDispenserKeywords));
+        const auto key = static_cast<DispenserKey>(index);
+        // A key left without a value is a blank of a form to fill: not given.
+        if (value.empty()) continue;
+        if (given[index]) {
+            DispenserNotice found = notice(DispenserNotice::Kind::givenTwice, key, {lineNumber, std::string(value)});
+            found.firstLine = given[index]->lineNumber;
+            notices.push_back(found);
+            continue;
+        }
+        given[index] = KeyLine{lineNumber, std::string(value)};
+    }
+
+    // The form first: the value set and the step are in it.
+    Controller& controller = description.settings.controller;
+    bool formFellBack = false;
+    const std::optional<KeyLine>& formLine = given[static_cast<std::size_t>(DispenserKey::controller)];
+    if (formLine) {
+        if (const std::optional<ControllerForm> form = formNamed(folded(formLine->value))) {
+            controller.form = *form;
+        } else {
+            notices.push_back(notice(DispenserNotice::Kind::unknownForm, DispenserKey::controller, *formLine));
+            formFellBack = true;
+        }
+    }
+    const bool percent = controller.form == ControllerForm::percent;
+
+    // A value set in a form that fell back is in a form unknown: not taken.
+    if (const std::optional<KeyLine>& line = given[static_cast<std::size_t>(DispenserKey::setValue)];
+        line && !formFellBack) {
+        const std::optional<double> value = numberOf(line->value, percent);
+        // Above -100 % (the readings stay above 0) or above 0.
+        const double above = percent ? -100.0 : 0.0;
+        if (!value) {
+            notices.push_back(notice(DispenserNotice::Kind::notANumber, DispenserKey::setValue, *line));
+        } else if (!(*value > above)) {
+            DispenserNotice found = notice(DispenserNotice::Kind::outOfRange, DispenserKey::setValue, *line);
+            found.form = controller.form;
+            notices.push_back(found);
+        } else {
+            controller.setValue = *value;
+            controller.setValueText = line->value;
+            // The '%' after the number belongs to the unit the program writes.
+            if (percent && controller.setValueText.back() == '%') {
+                controller.setValueText = std::string(
+                    trimmed(std::string_view(controller.setValueText).substr(0, controller.setValueText.size() - 1)));
+            }
+        }
+    }
+    if (!controller.setValue && !percent) {
+        DispenserNotice found = notice(DispenserNotice::Kind::formWithoutSetValue, DispenserKey::controller, *formLine);
+        found.form = controller.form;
+        notices.push_back(found);
+        controller.form = ControllerForm::percent;
+        formFellBack = true;
+    }
+
+    controller.step = defaultStep(controller.form);
+    if (const std::optional<KeyLine>& line = given[static_cast<std::size_t>(DispenserKey::step)];
+        line && !formFellBack) {
+        const std::optional<double> value = numberOf(line->value, percent);
+        if (!value || !gridStepOf(*value)) {
+            DispenserNotice found =
+                notice(value ? DispenserNotice::Kind::outOfRange : DispenserNotice::Kind::notANumber,
+                       DispenserKey::step, *line);
+            found.form = controller.form;  // whose step is taken instead
+            notices.push_back(found);
+        } else {
+            controller.step = *value;
+        }
+    }
+
+    if (const std::optional<KeyLine>& line = given[static_cast<std::size_t>(DispenserKey::limit)]) {
+        const std::optional<double> value = numberOf(line->value, true);
+        if (!value) {
+            notices.push_back(notice(DispenserNotice::Kind::notANumber, DispenserKey::limit, *line));
+        } else if (!(*value > 0.0 && *value < kLimitBelowPercent)) {
+            notices.push_back(notice(DispenserNotice::Kind::outOfRange, DispenserKey::limit, *line));
+        } else {
+            description.settings.limit = *value;
+        }
+    }
+
+    for (std::size_t field = 0; field < kRecordFieldCount; ++field) {
+        const std::size_t index = static_cast<std::size_t>(DispenserKey::station) + field;
+        const std::optional<KeyLine>& line = given[index];
+        if (!line) continue;
+        description.record[field] = line->value;
+        if (cutToCharacters(description.record[field], kLongestRecordText)) {
+            notices.push_back(notice(DispenserNotice::Kind::textCut, static_cast<DispenserKey>(index), *line));
+        }
+    }
+
+    std::stable_sort(notices.begin(), notices.end(),
+                     [](const DispenserNotice& a, const DispenserNotice& b) { return a.lineNumber < b.lineNumber; });
+    return description;
+}
+
+std::optional<DispenserDescription> readDispenserFile(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    std::string bytes(kLargestDispenserFile + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const bool cut = bytes.size() > kLargestDispenserFile;
+    if (cut) bytes.resize(kLargestDispenserFile);
+    DispenserDescription description = readDispenserText(bytes);
+    if (cut) {
+        DispenserNotice found;
+        found.kind = DispenserNotice::Kind::fileCut;
+        description.notices.push_back(found);
+    }
+    return description;
+}

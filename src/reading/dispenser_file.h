@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doses/controller.h"
+
+// kolonka.txt, the description of the dispenser that the technician may put
+// beside in.txt: how its controller takes the correction, the value set in
+// it now, its step, the limit its doses are judged by, and the texts of the
+// record (station, dispenser, nozzle, fuel, measure, performer). One
+// "ключ: значение" a line, in any encoding a Windows editor saves
+// (text_file_encoding.h); the case of letters and the blanks around key and
+// value do not matter; blank lines and lines that start with '#' are skipped.
+// Every fault of a line is noted, and the line, or the setting, falls back to
+// what the program takes without it.
+
+// The keys, in their lower-case spelling.
+enum class DispenserKey {
+    controller,  // "контроллер": процент, коэффициент or импульсов на литр
+    setValue,    // "установлено": the value set now, in the controller's form
+    step,        // "шаг": the controller's step, in its form
+    limit,       // "предел": the limit of every dose's error, in percent
+    station,     // "азс"
+    dispenser,   // "трк"
+    nozzle,      // "рукав"
+    fuel,        // "топливо"
+    measure,     // "мерник"
+    performer,   // "исполнитель"
+};
+constexpr std::size_t kDispenserKeyCount = 10;
+
+// The six texts of the record, in the order of their keys from `station`.
+constexpr std::size_t kRecordFieldCount = 6;
+inline constexpr std::string_view kDispenserKeywords[kDispenserKeyCount] = {
+    "контроллер", "установлено", "шаг", "предел", "азс", "трк", "рукав", "топливо", "мерник", "исполнитель"};
+
+// The names of the forms, as kolonka.txt spells them in lower case.
+inline constexpr std::string_view kPercentFormName = "процент";
+inline constexpr std::string_view kFactorFormName = "коэффициент";
+inline constexpr std::string_view kPulsesFormName = "импульсов на литр";
+constexpr std::string_view controllerFormName(ControllerForm form)
+{
+    switch (form) {
+    case ControllerForm::percent:
+        return kPercentFormName;
+    case ControllerForm::factor:
+        return kFactorFormName;
+    case ControllerForm::pulsesPerLitre:
+        return kPulsesFormName;
+    }
+    return kPercentFormName;
+}
+
+// A text of the record keeps at most this many characters.
+constexpr std::size_t kLongestRecordText = 200;
+// A limit lies above 0 and below this, in percent.
+constexpr double kLimitBelowPercent = 100.0;
+// The most of kolonka.txt that is read: a description takes a few hundred
+// bytes, and a large file given its name is read no further.
+constexpr std::size_t kLargestDispenserFile = 64 * 1024;
+
+// What the answer takes from kolonka.txt.
+struct DispenserSettings {
+    Controller controller;
+    std::optional<double> limit;  // the one limit of every dose, in percent; none: 0,25 and 0,5
+};
+
+// A fault in a line, and what the program did instead.
+struct DispenserNotice {
+    enum class Kind {
+        noColon,              // no "ключ: значение": skipped
+        unknownKey,           // `typedKey` is no key: skipped
+        givenTwice,           // `key` already given on `firstLine`: skipped
+        unknownForm,          // `value` is no form: the percent form without a value set
+        notANumber,           // `value` of `key` is no number: skipped
+        outOfRange,           // `value` of `key` is out of its range: skipped
+        formWithoutSetValue,  // the form `form` without "установлено": the percent form without one
+        textCut,              // the text of `key` is longer than kLongestRecordText: its start kept
+        fileCut,              // the file goes on past kLargestDispenserFile: its start read
+    };
+    Kind kind = Kind::noColon;
+    int lineNumber = 0;  // 1 for the first line
+    DispenserKey key = DispenserKey::controller;
+    std::string typedKey;  // UTF-8, as typed
+    std::string value;     // UTF-8, as typed
+    int firstLine = 0;
+    ControllerForm form =
+        ControllerForm::percent;  // of a value set or a step out of its range, and of a form without its value
+};
+
+struct DispenserDescription {
+    DispenserSettings settings;
+    std::array<std::string, kRecordFieldCount> record;  // UTF-8; empty where not given
+    std::vector<DispenserNotice> notices;               // in line order
+};
+
+// The description that the bytes of a kolonka.txt give.
+DispenserDescription readDispenserText(std::string_view bytes);
+
+// kolonka.txt read from `path`: none when it cannot be opened or read (then
+// data_file_lookup.h tells whether it is missing or why not).
+std::optional<DispenserDescription> readDispenserFile(const char* path);

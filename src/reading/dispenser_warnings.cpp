@@ -1,0 +1,160 @@
+#include "reading/dispenser_warnings.h"
+
+#include "doses/controller_grid.h"
+#include "doses/dose_errors.h"
+#include "number_text/shortest_number_text.h"
+#include "text/cp1251_text.h"
+
+namespace {
+
+constexpr auto kLine = cp1251(u8"\nвнимание: kolonka.txt, строка ");
+constexpr auto kColon = cp1251(u8": ");
+constexpr auto kNoColon = cp1251(u8"нет двоеточия между ключом и значением («");
+constexpr auto kLineSkipped = cp1251(u8"»), строка пропущена");
+constexpr auto kUnknownKey = cp1251(u8"неизвестный ключ «");
+constexpr auto kUnknownKeyEnd = cp1251(
+    u8"», строка пропущена (ключи: контроллер, установлено, шаг, предел, азс, трк, рукав, топливо, мерник, "
+    u8"исполнитель)");
+constexpr auto kKey = cp1251(u8"ключ «");
+constexpr auto kAlreadyOnLine = cp1251(u8"» уже был в строке ");
+constexpr auto kThisLineSkipped = cp1251(u8", эта строка пропущена");
+constexpr auto kUnknownForm = cp1251(u8"контроллер «");
+constexpr auto kUnknownFormEnd =
+    cp1251(u8"» неизвестен (бывает процент, коэффициент или импульсов на литр); установлено и шаг не учтены");
+constexpr auto kValueOpen = cp1251(u8"«");
+constexpr auto kNotANumber = cp1251(u8"» не число");
+constexpr auto kOutOfRange = cp1251(u8"» вне допустимого: ");
+constexpr auto kAboveMinus100 = cp1251(u8"нужно больше -100");
+constexpr auto kAboveZero = cp1251(u8"нужно больше 0");
+constexpr auto kStepRange = cp1251(u8"нужно больше 0 и не больше ");
+constexpr auto kStepRangeEnd = cp1251(u8" знаков после запятой");
+constexpr auto kLimitRange = cp1251(u8"нужно больше 0 и меньше ");
+constexpr auto kSkipped = cp1251(u8", строка пропущена");
+constexpr auto kStepTaken = cp1251(u8", строка пропущена, шаг ");
+constexpr auto kLimitsTaken = cp1251(u8", строка пропущена, пределы ");
+constexpr auto kLimitsAnd = cp1251(u8" и ");
+constexpr auto kPercent = cp1251(u8" %");
+constexpr auto kFormWithout = cp1251(u8"для контроллера «");
+constexpr auto kFormWithoutEnd = cp1251(u8"» нужна строка «установлено: …» с нынешним значением");
+constexpr auto kShownAsPercentOnTop = cp1251(u8"; поправка показана в процентах к нынешней с шагом ");
+constexpr auto kTextCut = cp1251(u8"текст длиннее ");
+constexpr auto kTextCutEnd = cp1251(u8" знаков, взяты первые");
+constexpr auto kFileCut = cp1251(u8"\nвнимание: kolonka.txt длиннее ");
+constexpr auto kFileCutEnd = cp1251(u8" байт, прочитано только начало");
+
+static_assert(isLineOfItsOwn(kLine, kColon, kNoColon, kLineSkipped, kUnknownKey, kUnknownKeyEnd, kKey, kAlreadyOnLine,
+                             kThisLineSkipped, kUnknownForm, kUnknownFormEnd, kValueOpen, kNotANumber, kOutOfRange,
+                             kAboveMinus100, kAboveZero, kStepRange, kStepRangeEnd, kLimitRange, kSkipped, kStepTaken,
+                             kLimitsTaken, kLimitsAnd, kPercent, kFormWithout, kFormWithoutEnd, kShownAsPercentOnTop,
+                             kTextCut, kTextCutEnd),
+              "a warning about a line of kolonka.txt: a line of its own");
+static_assert(isLineOfItsOwn(kFileCut, kFileCutEnd), "a kolonka.txt cut short: a line of its own");
+
+// The operator's text is shown up to this many characters.
+constexpr std::size_t kShownCharacters = 40;
+
+// The longest texts the program fills in: a line number (one line a byte at
+// most), the operator's text as shown, and a number of its own (a default
+// step or limit, a count).
+constexpr std::size_t kLineNumberDigits = 5;
+static_assert(kLargestDispenserFile < 100'000, "a line number of kolonka.txt has at most five digits");
+constexpr std::size_t kLongestQuoted = longestLineForConsole(kShownCharacters);
+constexpr std::size_t kLongestOwnNumber = 10;
+static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted, kLine, kColon, kUnknownKey,
+                              kUnknownKeyEnd),
+              "an unknown key: within kLongestDispenserWarning");
+static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted + kLongestOwnNumber, kLine,
+                              kColon, kUnknownForm, kUnknownFormEnd, kShownAsPercentOnTop),
+              "an unknown form: within kLongestDispenserWarning");
+static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted + 3 * kLongestOwnNumber,
+                              kLine, kColon, kValueOpen, kOutOfRange, kStepRange, kStepRangeEnd, kLimitsTaken,
+                              kLimitsAnd, kPercent),
+              "a value out of its range: within kLongestDispenserWarning");
+static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted + kLongestOwnNumber, kLine,
+                              kColon, kFormWithout, kFormWithoutEnd, kShownAsPercentOnTop),
+              "a form without its value: within kLongestDispenserWarning");
+
+std::string quoted(const std::string& utf8) { return cp1251LineForConsole(utf8, kShownCharacters); }
+
+// What the program takes instead of a value it could not take.
+std::string insteadOf(const DispenserNotice& notice)
+{
+    switch (notice.key) {
+    case DispenserKey::step:
+        return std::string(kStepTaken.view()) + dToShortestStrWithComma(defaultStep(notice.form));
+    case DispenserKey::limit:
+        return std::string(kLimitsTaken.view()) + dToShortestStrWithComma(kTighterLimitPercent) +
+               std::string(kLimitsAnd.view()) + dToShortestStrWithComma(kWiderLimitPercent) +
+               std::string(kPercent.view());
+    default:
+        return std::string(kSkipped.view());
+    }
+}
+
+std::string rangeOf(const DispenserNotice& notice)
+{
+    switch (notice.key) {
+    case DispenserKey::setValue:
+        // A value set of the factor and pulses forms is checked in its form.
+        return std::string(notice.form == ControllerForm::percent ? kAboveMinus100.view() : kAboveZero.view());
+    case DispenserKey::step:
+        return std::string(kStepRange.view()) + std::to_string(kMostStepDecimals) + std::string(kStepRangeEnd.view());
+    case DispenserKey::limit:
+        return std::string(kLimitRange.view()) + dToShortestStrWithComma(kLimitBelowPercent);
+    default:
+        return {};
+    }
+}
+
+std::string whatIsWrong(const DispenserNotice& notice)
+{
+    using Kind = DispenserNotice::Kind;
+    switch (notice.kind) {
+    case Kind::noColon:
+        return std::string(kNoColon.view()) + quoted(notice.value) + std::string(kLineSkipped.view());
+    case Kind::unknownKey:
+        return std::string(kUnknownKey.view()) + quoted(notice.typedKey) + std::string(kUnknownKeyEnd.view());
+    case Kind::givenTwice:
+        return std::string(kKey.view()) + quoted(notice.typedKey) + std::string(kAlreadyOnLine.view()) +
+               std::to_string(notice.firstLine) + std::string(kThisLineSkipped.view());
+    case Kind::unknownForm:
+        return std::string(kUnknownForm.view()) + quoted(notice.value) + std::string(kUnknownFormEnd.view()) +
+               std::string(kShownAsPercentOnTop.view()) + dToShortestStrWithComma(kPercentStep);
+    case Kind::notANumber:
+        return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kNotANumber.view()) +
+               insteadOf(notice);
+    case Kind::outOfRange:
+        return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kOutOfRange.view()) +
+               rangeOf(notice) + insteadOf(notice);
+    case Kind::formWithoutSetValue:
+        return std::string(kFormWithout.view()) + quoted(std::string(controllerFormName(notice.form))) +
+               std::string(kFormWithoutEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
+               dToShortestStrWithComma(kPercentStep);
+    case Kind::textCut:
+        return std::string(kTextCut.view()) + std::to_string(kLongestRecordText) + std::string(kTextCutEnd.view()) +
+               " " + std::to_string(kLongestRecordText);
+    case Kind::fileCut:
+        break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string dispenserWarnings(const std::vector<DispenserNotice>& notices)
+{
+    std::string text;
+    for (const DispenserNotice& notice : notices) {
+        if (notice.kind == DispenserNotice::Kind::fileCut) {
+            text += kFileCut.view();
+            text += std::to_string(kLargestDispenserFile);
+            text += kFileCutEnd.view();
+            continue;
+        }
+        text += kLine.view();
+        text += std::to_string(notice.lineNumber);
+        text += kColon.view();
+        text += whatIsWrong(notice);
+    }
+    return text;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reading/dispenser_file.h"
+
+// The warnings about the lines of kolonka.txt, in Windows-1251, in line
+// order: each a line of its own, "\nвнимание: kolonka.txt, строка N: ", what
+// is wrong and what the program takes instead. None asks for in.txt to be
+// mended. An empty text when there is nothing to say.
+std::string dispenserWarnings(const std::vector<DispenserNotice>& notices);
+
+// The most characters a warning about a line takes, its line end counted,
+// with the longest line number, key and value that can fill it in.
+constexpr std::size_t kLongestDispenserWarning = 260;
