@@ -81,9 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     notes.lineCount = kValueLineCount;
 
     const DoseWarnings warnings = doseWarnings(table, notes);
-    checkPrintable(warnings.text);
-    if (!warnings.text.empty() && warnings.text.front() != '\n') abort();
-    if (warnings.asksToMend && warnings.text.empty()) abort();
+    for (const Warning& warning : warnings.items) {
+        checkPrintable(warning.text);
+        if (warning.text.empty() || warning.text.front() != '\n') abort();
+    }
+    if (warnings.asksToMend && warnings.items.empty()) abort();
 
     SweepOutcome outcome;
     outcome.rowsWritten = input.ConsumeIntegralInRange<long long>(1, 2'000'000);

@@ -2,8 +2,9 @@
 // ranges the answer relies on (a step the grid takes, a limit between 0 and
 // 100, a value set that gives readings), each text of the record is UTF-8 of
 // at most kLongestRecordText characters, and each warning is a line of its
-// own of printable Windows-1251 (tabs allowed, as in the warnings about
-// in.txt) within kLongestDispenserWarning.
+// own of UTF-8 that Windows-1251 can show, without control characters (tabs
+// allowed, as in the warnings about in.txt), within kLongestDispenserWarning
+// characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "doses/controller_grid.h"
 #include "reading/dispenser_file.h"
 #include "reading/dispenser_warnings.h"
+#include "text/cp1251_text.h"
+#include "text/program_text.h"
 #include "text/utf8_sequence.h"
 
 namespace {
@@ -26,10 +29,12 @@ void checkWarnings(const std::string& text)
         std::size_t end = text.find('\n', begin + 1);
         if (end == std::string::npos) end = text.size();
         // Its line end counted.
-        if (end - begin > kLongestDispenserWarning) abort();
-        for (std::size_t i = begin + 1; i < end; ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if ((byte < 0x20 && byte != '\t') || byte == 0x7F || byte == 0x98) abort();
+        if (characterCount(std::string_view(text).substr(begin, end - begin)) > kLongestDispenserWarning) abort();
+        for (std::size_t at = begin + 1; at < end;) {
+            const Utf8Sequence sequence = utf8SequenceAt(text, at);
+            const char32_t c = sequence.codePoint;
+            if (!sequence.valid || (c < 0x20 && c != '\t') || c == 0x7F || cp1251Byte(c) == 0) abort();
+            at += sequence.length;
         }
         begin = end;
     }

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "fuzz_folder.h"
 #include "reading/reading_warnings.h"
 #include "reading/refuel_data.h"
+#include "text/program_text.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ void checkWarnings(const ReadingNotes& notes)
         if (line.lineNumber <= previous || line.lineNumber > notes.lineCount) abort();
         previous = line.lineNumber;
     }
-    const std::string text = readingWarnings(notes);
+    const std::string text = consoleText(readingWarnings(notes));
     std::size_t lineEnds = 0;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -65,7 +67,7 @@ void checkWarnings(const ReadingNotes& notes)
     while (start < text.size()) {
         std::size_t end = text.find('\n', start + 1);
         if (end == std::string::npos) end = text.size();
-        if (end - start > kLongestReadingWarning) abort();
+        if (characterCount(std::string_view(text).substr(start, end - start)) > kLongestReadingWarning) abort();
         start = end;
     }
 }
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RefuelTable fromFile;
     ReadingNotes notesFromFile;
     if (!readRefuelFile(fromFile, notesFromFile, path.c_str())) abort();
-    if (readingWarnings(notesFromFile) != readingWarnings(notesFromStream)) abort();
+    if (consoleText(readingWarnings(notesFromFile)) != consoleText(readingWarnings(notesFromStream))) abort();
     for (std::size_t i = 0; i < fromFile.size(); ++i) {
         // NaN never comes out of a text: the reading knows no "nan".
         if (std::isnan(fromFile[i].reference) || std::isnan(fromFile[i].raw)) abort();

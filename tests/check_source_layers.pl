@@ -32,9 +32,9 @@ my %rules = (
     'answer'      => { folders => [qw(text number_text exact doses sweep reading)], platform => [] },
     'record'      => { folders => [qw(text number_text exact doses sweep reading answer)], platform => [qw(run_clock)] },
     'console'     => { folders => [qw(text number_text exact doses sweep reading answer record)],
-                       platform => [qw(console)] },
-    ''            => { folders => [qw(text number_text exact doses sweep reading answer record console)],
                        platform => [qw(console data_file_lookup interruption record_files run_clock table_file)] },
+    ''            => { folders => [qw(text number_text exact doses sweep reading answer record console)],
+                       platform => [qw(console interruption)] },
 );
 
 # The console layer, and the modules that may reach it.

@@ -1,4 +1,5 @@
 #include "text/cp1251_text.h"
+#include "text/program_text.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,31 @@ std::string toCp1251WithIconv(std::string utf8)
 
 TEST(Cp1251Text, MatchesIconvForEveryRussianLetterAndAscii)
 {
-    constexpr auto text = cp1251(
+    constexpr auto text = programText(
         u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
         u8"0123456789 +-,.!:\t\n~");
     const char8_t utf8[] =
         u8"АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
         u8"0123456789 +-,.!:\t\n~";
-    EXPECT_EQ(std::string(text.view()), toCp1251WithIconv(reinterpret_cast<const char*>(utf8)));
+    EXPECT_EQ(std::string(text.view()), reinterpret_cast<const char*>(utf8));
+    EXPECT_EQ(cp1251FromUtf8(text.view()), toCp1251WithIconv(reinterpret_cast<const char*>(utf8)));
 }
 
 TEST(Cp1251Text, KeepsTheLengthOfTheText)
 {
-    constexpr auto text = cp1251(u8"подсчёт\n");
-    EXPECT_EQ(text.view().size(), 8u);
-    EXPECT_EQ(text.view(), "\xEF\xEE\xE4\xF1\xF7\xB8\xF2\n");
+    constexpr auto text = programText(u8"подсчёт\n");
+    EXPECT_EQ(text.characters, 8u);
+    EXPECT_EQ(characterCount(text.view()), 8u);
+    EXPECT_EQ(cp1251FromUtf8(text.view()), "\xEF\xEE\xE4\xF1\xF7\xB8\xF2\n");
+}
+
+TEST(Cp1251Text, ACharacterTheCodePageLacksBecomesAQuestionMark)
+{
+    // The euro sign has a byte (0x88); the emoji, a stray continuation byte
+    // and a cut sequence have none.
+    EXPECT_EQ(cp1251FromUtf8("a\xE2\x82\xAC\xF0\x9F\x98\x80"
+                             "b\x80\xD0"),
+              "a\x88?b??");
 }
 
 TEST(Cp1251Text, ItsOwnTableGivesIconvsUtf8ForEveryByte)
@@ -60,7 +72,7 @@ TEST(Cp1251Text, ItsOwnTableGivesIconvsUtf8ForEveryByte)
         EXPECT_EQ(utf8FromCp1251(std::string_view(&byte, 1)), expected) << "byte " << code;
     }
     iconv_close(converter);
-    EXPECT_EQ(utf8FromCp1251(cp1251(u8"подсчёт прервала\n").view()), "подсчёт прервала\n");
+    EXPECT_EQ(utf8FromCp1251(cp1251FromUtf8(programText(u8"подсчёт прервала\n").view())), "подсчёт прервала\n");
 }
 
 }  // namespace
@@ -92,17 +104,17 @@ TEST(Cp1251Text, TheUpperHalfMatchesIconv)
 // The rules that the warnings' static_asserts apply (reading_warnings.cpp).
 TEST(WarningRules, ALineOfItsOwnWithinItsLimit)
 {
-    constexpr auto start = cp1251(u8"\nвнимание: строка ");
-    constexpr auto rest = cp1251(u8" прочитана как ");
+    constexpr auto start = programText(u8"\nвнимание: строка ");
+    constexpr auto rest = programText(u8" прочитана как ");
     EXPECT_TRUE(isLineOfItsOwn(start, rest));
     // The line end missing at the start, or another inside.
     EXPECT_FALSE(isLineOfItsOwn(rest, start));
-    EXPECT_FALSE(isLineOfItsOwn(cp1251(u8"\nвнимание:\nстрока ")));
-    EXPECT_FALSE(isLineOfItsOwn(start, cp1251(u8" прочитана\n")));
+    EXPECT_FALSE(isLineOfItsOwn(programText(u8"\nвнимание:\nстрока ")));
+    EXPECT_FALSE(isLineOfItsOwn(start, programText(u8" прочитана\n")));
 
     // A limit counts the characters of the pieces (18 and 15, not the bytes
     // of their UTF-8 source) and the longest fill-ins.
-    ASSERT_EQ(start.size + rest.size, 33u);
+    ASSERT_EQ(start.characters + rest.characters, 33u);
     EXPECT_TRUE(isWarningWithin(40, 7, start, rest));
     EXPECT_FALSE(isWarningWithin(39, 7, start, rest));
     EXPECT_FALSE(isWarningWithin(1000, 0, rest, start));

@@ -221,7 +221,7 @@ TEST(DispenserWarnings, SayWhatIsWrongAndWhatTheProgramTakes)
         "установлено: -120\n"
         "предел: 0,3\n");
     EXPECT_TRANSCRIPT(
-        utf8FromCp1251(dispenserWarnings(description.notices)),
+        consoleText(dispenserWarnings(description.notices)),
         "\nвнимание: kolonka.txt, строка 1: неизвестный ключ «колонка», строка пропущена (ключи: контроллер, "
         "установлено, шаг, предел, азс, трк, рукав, топливо, мерник, исполнитель)"
         "\nвнимание: kolonka.txt, строка 2: нет двоеточия между ключом и значением («контроллер коэффициент»), "
@@ -233,17 +233,17 @@ TEST(DispenserWarnings, SayWhatIsWrongAndWhatTheProgramTakes)
         "\nвнимание: kolonka.txt, строка 6: ключ «предел» уже был в строке 4, эта строка пропущена");
     // A factor's step is a factor's: its default is taken.
     const DispenserDescription factorStep = readDispenserText("контроллер: коэффициент\nустановлено: 1\nшаг: 0\n");
-    EXPECT_TRANSCRIPT(utf8FromCp1251(dispenserWarnings(factorStep.notices)),
+    EXPECT_TRANSCRIPT(consoleText(dispenserWarnings(factorStep.notices)),
                       "\nвнимание: kolonka.txt, строка 3: «0» вне допустимого: нужно больше 0 и не больше 9 знаков "
                       "после запятой, строка пропущена, шаг 0,0001");
     const DispenserDescription forms = readDispenserText("контроллер: литры\n");
-    EXPECT_TRANSCRIPT(utf8FromCp1251(dispenserWarnings(forms.notices)),
+    EXPECT_TRANSCRIPT(consoleText(dispenserWarnings(forms.notices)),
                       "\nвнимание: kolonka.txt, строка 1: контроллер «литры» неизвестен (бывает процент, коэффициент "
                       "или импульсов на литр); установлено и шаг не учтены; поправка показана в процентах к нынешней "
                       "с шагом 0,01");
     const DispenserDescription factor =
         readDispenserText("контроллер: коэффициент\nустановлено: 0\nрукав: " + std::string(201, '1') + "\n");
-    EXPECT_TRANSCRIPT(utf8FromCp1251(dispenserWarnings(factor.notices)),
+    EXPECT_TRANSCRIPT(consoleText(dispenserWarnings(factor.notices)),
                       "\nвнимание: kolonka.txt, строка 1: для контроллера «коэффициент» нужна строка «установлено: …» "
                       "с нынешним значением; поправка показана в процентах к нынешней с шагом 0,01"
                       "\nвнимание: kolonka.txt, строка 2: «0» вне допустимого: нужно больше 0, строка пропущена"

@@ -15,7 +15,7 @@
 #include "doses/dose_errors.h"
 #include "number_text/rounded_number_text.h"
 #include "refuel_tables.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
 
 namespace {
 
@@ -334,8 +334,8 @@ TEST(DoseTableText, FitsAConsoleOf80Columns)
         while (begin < text.size()) {
             const std::size_t end = text.find('\n', begin);
             ASSERT_NE(end, std::string::npos) << "every line ends with a line end";
-            // One byte a character in Windows-1251.
-            ASSERT_LE(end - begin, kWidestAnswerLine) << utf8FromCp1251(text.substr(begin, end - begin));
+            const std::string line = text.substr(begin, end - begin);
+            ASSERT_LE(characterCount(line), kWidestAnswerLine) << line;
             begin = end + 1;
         }
     }

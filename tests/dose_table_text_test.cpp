@@ -9,7 +9,6 @@
 #include "answer/sweep_answer.h"
 #include "number_text/rounded_number_text.h"
 #include "program_texts.h"
-#include "text/cp1251_text.h"
 #include "transcript_check.h"
 
 namespace {
@@ -21,7 +20,7 @@ const RefuelTable kHonest = {
 
 std::string tableFor(const RefuelTable& doses, const DispenserSettings& settings)
 {
-    return utf8FromCp1251(doseTableText(doseTable(doses, settings, zeroMeanCorrection(doses).value)));
+    return doseTableText(doseTable(doses, settings, zeroMeanCorrection(doses).value));
 }
 
 // The layout, character by character: the dose's number in 4 columns, the
@@ -105,8 +104,8 @@ TEST(DoseTableText, WritesEachValueAsTheOperatorReadsIt)
         {&pulses, {97657, 2}, "976,57 имп/л", "1000 имп/л"},
     };
     for (const FormCase& c : forms) {
-        EXPECT_EQ(utf8FromCp1251(controllerValueText(*c.controller, c.value)), c.text);
-        EXPECT_EQ(utf8FromCp1251(setValueText(*c.controller)), c.set);
+        EXPECT_EQ(controllerValueText(*c.controller, c.value), c.text);
+        EXPECT_EQ(setValueText(*c.controller), c.set);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "program_texts.h"
 #include "reading/refuel_data.h"
 #include "text/cp1251_text.h"
+#include "text/program_text.h"
+#include "text/shown_text.h"
 #include "transcript_check.h"
 
 namespace {
@@ -21,7 +23,7 @@ std::string warningsFor(const std::string& content)
     RefuelTable table;
     ReadingNotes notes;
     EXPECT_TRUE(readRefuelValues(in, table, notes));
-    return utf8FromCp1251(readingWarnings(notes));
+    return consoleText(readingWarnings(notes));
 }
 
 TEST(ReadingWarnings, TellTheOperatorHowEachLineWasRead)
@@ -29,8 +31,7 @@ TEST(ReadingWarnings, TellTheOperatorHowEachLineWasRead)
     const std::string expected = readAs(1, "412.50", "412") + kUseComma + blankLine(2) + readAs(3, "литров нет", "0") +
                                  readAs(4, "1e39", "inf") + readAs(5, "0,5\t0,25", "0,5") + fewerLines(5);
     // The third line as a Windows editor saves it: Windows-1251 bytes.
-    const std::string content =
-        std::string("412.50\n\n") + std::string(cp1251(u8"литров нет").view()) + "\n1e39\n0,5\t0,25\n";
+    const std::string content = std::string("412.50\n\n") + cp1251FromUtf8("литров нет") + "\n1e39\n0,5\t0,25\n";
     EXPECT_TRANSCRIPT(warningsFor(content), expected);
 }
 
@@ -92,7 +93,6 @@ DoseWarnings doseWarningsFor(const std::string& content)
     ReadingNotes notes;
     EXPECT_TRUE(readRefuelValues(in, table, notes));
     DoseWarnings warnings = doseWarnings(table, notes);
-    warnings.text = utf8FromCp1251(warnings.text);
     return warnings;
 }
 
@@ -121,7 +121,7 @@ TEST(DoseWarnings, NameALoneZeroOnlyWhereItsLineSaidNothingElse)
     };
     for (const ZeroCase& c : cases) {
         const DoseWarnings warnings = doseWarningsFor(c.data);
-        EXPECT_TRANSCRIPT(warnings.text, c.warnings) << c.name;
+        EXPECT_TRANSCRIPT(consoleText(warnings.items), c.warnings) << c.name;
         EXPECT_EQ(warnings.asksToMend, !c.warnings.empty()) << c.name;
     }
 }
@@ -132,8 +132,9 @@ TEST(DoseWarnings, ComeInTheOrderOfTheFirstRefuellingEachNames)
     // below: each warning where its refuelling stands.
     const DoseWarnings warnings =
         doseWarningsFor("412,50\n389,20\n455,75\n39,81\n420,35\n40,894\n0\n451,82\n394,67\n416,72\n");
-    EXPECT_TRANSCRIPT(warnings.text, standsApart(1, "908,7054", "0,8698", "0,8711") + meterZero(2, "389,2") +
-                                         standsApart(4, "-89,9131", "0,8698", "0,8711"));
+    EXPECT_TRANSCRIPT(consoleText(warnings.items), standsApart(1, "908,7054", "0,8698", "0,8711") +
+                                                       meterZero(2, "389,2") +
+                                                       standsApart(4, "-89,9131", "0,8698", "0,8711"));
     EXPECT_TRUE(warnings.asksToMend);
 }
 
@@ -141,7 +142,8 @@ TEST(DoseWarnings, RefuellingsAlikeAskForNothingToBeMended)
 {
     // Small doses at low flow need more than the others, alike.
     const DoseWarnings alike = doseWarningsFor("2,07\n5,17\n10,22\n20,45\n51,15\n2\n5\n10\n20\n50\n");
-    EXPECT_TRANSCRIPT(alike.text, standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"));
+    EXPECT_TRANSCRIPT(consoleText(alike.items),
+                      standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"));
     EXPECT_FALSE(alike.asksToMend);
 }
 
@@ -176,7 +178,8 @@ TEST(ReadingWarnings, ShowTheLineSafelyAndShort)
          "?1?2"},
         {"tabs stay", "1\t2", "1\t2"},
     };
-    for (const LineCase& c : cases) EXPECT_EQ(cp1251LineForConsole(c.line, 40), c.shown) << c.name;
+    // The cases give what is shown in the code page's bytes, one a character.
+    for (const LineCase& c : cases) EXPECT_EQ(shownText(c.line, 40), utf8FromCp1251(c.shown)) << c.name;
 }
 
 }  // namespace

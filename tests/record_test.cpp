@@ -99,7 +99,8 @@ TEST(Journal, WritesTheRunsValuesAsExcelReadsThem)
               "%;сейчас 4, %;сейчас 5, %;А;наибольшая после А, %;Б;наибольшая после Б, %;ввести;предупреждений;"
               "версия\r\n");
     RunRecord record = recordOf(kHonest, pulsesDispenser());
-    record.warnings = {"внимание: первое", "внимание: второе"};
+    record.warnings = {{WarningSubject::inTxtLine, "\nвнимание: первое"},
+                       {WarningSubject::kolonkaTxt, "\nвнимание: второе"}};
     EXPECT_EQ(journalLine(record),
               "17.12.2026;09:05;АЗС №7;3;;;М2р-10, №4512;Иванов И. И.;импульсов на литр;1000,00;5,11;10,25;20,52;51,30;"
               "102,60;5,00;10,00;20,01;50,01;100,00;-2,15;-2,44;-2,49;-2,51;-2,53;974,92;0,36;976,57;0,20;976,57;2;"
@@ -120,7 +121,8 @@ TEST(ProtocolPage, HoldsTheRunAndEscapesEveryTextFromItsFiles)
         "контроллер: процент\nустановлено: 1,20\nазс: <script>alert(\"АЗС\")</script>\n"
         "топливо: АИ-95 & ДТ\n");
     RunRecord record = recordOf(kHonest, dispenser);
-    record.warnings = {"внимание: строка 1 файла in.txt «<b>5,11</b>» прочитана как 5,11"};
+    record.warnings = {
+        {WarningSubject::inTxtLine, "\nвнимание: строка 1 файла in.txt «<b>5,11</b>» прочитана как 5,11"}};
     const std::string page = protocolPage(record);
     for (const char* expected :
          {"<meta charset=\"utf-8\">", "Протокол настройки ТРК: расчёт поправки", "не является свидетельством о поверке",
@@ -141,13 +143,15 @@ TEST(ProtocolPage, HoldsTheRunAndEscapesEveryTextFromItsFiles)
 
 TEST(ProtocolPage, ListsEachWarningWithItsOwnLines)
 {
-    const std::vector<std::string> items = warningItems(
-        "\n\xE2\xED\xE8\xEC\xE0\xED\xE8\xE5: one\n\xE2\xED\xE8\xEC\xE0\xED\xE8\xE5: two\nIf lines\n"
-        "\xE2\xED\xE8\xEC\xE0\xED\xE8\xE5: three\n");
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0], "внимание: one");
-    EXPECT_EQ(items[1], "внимание: two\nIf lines");
-    EXPECT_EQ(items[2], "внимание: three");
+    // As the console shows them: the line end before each, one of two lines,
+    // one that ends with its own line end.
+    RunRecord record;
+    record.warnings = {{WarningSubject::inTxtLine, "\nвнимание: one"},
+                       {WarningSubject::refuelling, "\nвнимание: two\nIf lines"},
+                       {WarningSubject::answers, "\nвнимание: three\n"}};
+    const std::string page = protocolPage(record);
+    EXPECT_NE(page.find("<li>внимание: one</li>\n<li>внимание: two\nIf lines</li>\n<li>внимание: three</li>\n"),
+              std::string::npos);
 }
 
 // The range covers 0, A and B with a margin, and the errors there.

@@ -9,7 +9,6 @@
 
 #include "program_texts.h"
 #include "refuel_tables.h"
-#include "text/cp1251_text.h"
 #include "transcript_check.h"
 
 namespace {
@@ -26,7 +25,7 @@ const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, 
 // The answer in UTF-8, as the tests' texts are and a failure shows readably.
 std::string answer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtWarned)
 {
-    return utf8FromCp1251(sweepAnswerText(sweepAnswer(outcome, table, typedEnd, DispenserSettings{}), inTxtWarned));
+    return sweepAnswerText(sweepAnswer(outcome, table, typedEnd, DispenserSettings{}), inTxtWarned);
 }
 
 // A sweep whose rows ran from `first` to `last`.

@@ -16,7 +16,7 @@
 
 #include "platform/console.h"
 #include "platform/interruption.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
 #include "transcript_check.h"
 
 namespace {
@@ -133,7 +133,7 @@ protected:
 // written again, and what was not is.
 TEST_F(CancelledConsoleWrite, GoesOnWithWhatIsLeft)
 {
-    const std::string text(cp1251(u8"\nпервая строка,\nвторая строка: 15360.\n").view());
+    const std::string text(programText(u8"\nпервая строка,\nвторая строка: 15360.\n").view());
     for (const bool part : {false, true}) {
         SCOPED_TRACE(part ? "half taken before the cancel" : "nothing taken before the cancel");
         shown.clear();
@@ -153,7 +153,7 @@ TEST_F(CancelledConsoleWrite, AHangingConsoleIsGivenUpAfterAClosingRequest)
     neverTakeAnything = true;
     requestInterruption(Interruption::byClosing);
     const ULONGLONG started = GetTickCount64();
-    writeConsole(std::string(cp1251(u8"\nпервая строка").view()));
+    writeConsole(std::string(programText(u8"\nпервая строка").view()));
     const ULONGLONG tookFirst = GetTickCount64() - started;
     writeConsole("\n");
     const ULONGLONG tookBoth = GetTickCount64() - started;

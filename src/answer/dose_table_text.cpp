@@ -6,58 +6,58 @@
 #include "doses/dose_errors.h"
 #include "number_text/rounded_number_text.h"
 #include "number_text/shortest_number_text.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
 
 namespace {
 
-constexpr auto kTitle = cp1251(u8"погрешность доз в процентах: (показание - эталон) / эталон · 100\n");
-constexpr auto kDose = cp1251(u8"доза");
-constexpr auto kReference = cp1251(u8"эталон");
-constexpr auto kRaw = cp1251(u8"счётчик");
-constexpr auto kNow = cp1251(u8"сейчас, %");
-constexpr auto kAfterA = cp1251(u8"после А, %");
-constexpr auto kAfterB = cp1251(u8"после Б, %");
-constexpr auto kLargest = cp1251(u8"наибольшая по модулю");
-constexpr auto kWithin = cp1251(u8"в пределах ±");
-constexpr auto kPercent = cp1251(u8" %");
-constexpr auto kYes = cp1251(u8"да");
-constexpr auto kNo = cp1251(u8"нет");
+constexpr auto kTitle = programText(u8"погрешность доз в процентах: (показание - эталон) / эталон · 100\n");
+constexpr auto kDose = programText(u8"доза");
+constexpr auto kReference = programText(u8"эталон");
+constexpr auto kRaw = programText(u8"счётчик");
+constexpr auto kNow = programText(u8"сейчас, %");
+constexpr auto kAfterA = programText(u8"после А, %");
+constexpr auto kAfterB = programText(u8"после Б, %");
+constexpr auto kLargest = programText(u8"наибольшая по модулю");
+constexpr auto kWithin = programText(u8"в пределах ±");
+constexpr auto kPercent = programText(u8" %");
+constexpr auto kYes = programText(u8"да");
+constexpr auto kNo = programText(u8"нет");
 
-constexpr auto kLineA = cp1251(u8"А: ");
-constexpr auto kForZeroMean = cp1251(u8" — для нулевой средней разности\n");
-constexpr auto kLineB = cp1251(u8"Б: ");
-constexpr auto kForSmallestErrors = cp1251(u8" — для наименьшей погрешности доз\n");
-constexpr auto kDoseNotCompared = cp1251(u8"доза ");
-constexpr auto kWasNotCompared = cp1251(u8" не сравнивалась: эталон или показание 0\n");
-constexpr auto kDosesNotCompared = cp1251(u8"дозы ");
-constexpr auto kWereNotCompared = cp1251(u8" не сравнивались: эталон или показание 0\n");
-constexpr auto kAnd = cp1251(u8" и ");
-constexpr auto kAllWithinNow = cp1251(u8"сейчас все дозы в пределах ±");
-constexpr auto kNoChangeNeeded = cp1251(u8" %: менять поправку не обязательно\n");
-constexpr auto kOneCorrectionCannot = cp1251(u8"одной поправкой все дозы в ±");
-constexpr auto kCannotFitBest = cp1251(u8" % не уложить: лучшее — ±");
-constexpr auto kBoundByDoses = cp1251(u8" % (дозы ");
-constexpr auto kBoundByDose = cp1251(u8" % (доза ");
-constexpr auto kWhatToDo = cp1251(
+constexpr auto kLineA = programText(u8"А: ");
+constexpr auto kForZeroMean = programText(u8" — для нулевой средней разности\n");
+constexpr auto kLineB = programText(u8"Б: ");
+constexpr auto kForSmallestErrors = programText(u8" — для наименьшей погрешности доз\n");
+constexpr auto kDoseNotCompared = programText(u8"доза ");
+constexpr auto kWasNotCompared = programText(u8" не сравнивалась: эталон или показание 0\n");
+constexpr auto kDosesNotCompared = programText(u8"дозы ");
+constexpr auto kWereNotCompared = programText(u8" не сравнивались: эталон или показание 0\n");
+constexpr auto kAnd = programText(u8" и ");
+constexpr auto kAllWithinNow = programText(u8"сейчас все дозы в пределах ±");
+constexpr auto kNoChangeNeeded = programText(u8" %: менять поправку не обязательно\n");
+constexpr auto kOneCorrectionCannot = programText(u8"одной поправкой все дозы в ±");
+constexpr auto kCannotFitBest = programText(u8" % не уложить: лучшее — ±");
+constexpr auto kBoundByDoses = programText(u8" % (дозы ");
+constexpr auto kBoundByDose = programText(u8" % (доза ");
+constexpr auto kWhatToDo = programText(
     u8"если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
     u8"контроллер их принимает\n");
-constexpr auto kWithStep = cp1251(u8"с шагом ");
-constexpr auto kAllDosesIn = cp1251(u8" все дозы в ±");
-constexpr auto kCannotFitExact = cp1251(u8" % не уложить (точной поправкой: ±");
-constexpr auto kPercentClosed = cp1251(u8" %)\n");
-constexpr auto kEnter = cp1251(u8"ввести в контроллер: ");
-constexpr auto kInsteadOf = cp1251(u8" вместо ");
-constexpr auto kNothingAlreadySet = cp1251(u8"ничего, уже установлено ");
-constexpr auto kCorrectionOnTop = cp1251(u8"поправку ");
-constexpr auto kNothingKeepTheSet = cp1251(u8"ничего, нынешнее значение остаётся");
-constexpr auto kFromA = cp1251(u8" (А)\n");
-constexpr auto kFromB = cp1251(u8" (Б)\n");
-constexpr auto kNotTheSum = cp1251(
+constexpr auto kWithStep = programText(u8"с шагом ");
+constexpr auto kAllDosesIn = programText(u8" все дозы в ±");
+constexpr auto kCannotFitExact = programText(u8" % не уложить (точной поправкой: ±");
+constexpr auto kPercentClosed = programText(u8" %)\n");
+constexpr auto kEnter = programText(u8"ввести в контроллер: ");
+constexpr auto kInsteadOf = programText(u8" вместо ");
+constexpr auto kNothingAlreadySet = programText(u8"ничего, уже установлено ");
+constexpr auto kCorrectionOnTop = programText(u8"поправку ");
+constexpr auto kNothingKeepTheSet = programText(u8"ничего, нынешнее значение остаётся");
+constexpr auto kFromA = programText(u8" (А)\n");
+constexpr auto kFromB = programText(u8" (Б)\n");
+constexpr auto kNotTheSum = programText(
     u8"новое значение — не сумма нынешнего и поправки, если нынешнее не 0;\n"
     u8"впишите нынешнее в kolonka.txt («установлено: …»), и программа посчитает новое\n");
-constexpr auto kFactor = cp1251(u8"коэффициент ");
-constexpr auto kPulsesPerLitre = cp1251(u8" имп/л");
-constexpr auto kOnTopOfTheSet = cp1251(u8" % к нынешней");
+constexpr auto kFactor = programText(u8"коэффициент ");
+constexpr auto kPulsesPerLitre = programText(u8" имп/л");
+constexpr auto kOnTopOfTheSet = programText(u8" % к нынешней");
 
 // The columns: the dose's number, its reference and raw value, and its
 // errors now, after A and after B; the labels of the last rows span the
@@ -68,19 +68,21 @@ constexpr std::size_t kNowWidth = 12;
 constexpr std::size_t kAfterWidth = 13;
 constexpr std::size_t kLabelWidth = kDoseWidth + 2 * kValueWidth;
 
-// Right-aligned in `width`; a longer text keeps one blank before it, but at
+// Right-aligned in `width` characters; a longer text keeps one blank before it, but at
 // the start of a line.
 void cell(std::string& line, std::string_view text, std::size_t width)
 {
     const bool lineStarts = line.empty() || line.back() == '\n';
-    line.append(text.size() < width ? width - text.size() : lineStarts ? 0 : 1, ' ');
+    const std::size_t shown = characterCount(text);
+    line.append(shown < width ? width - shown : lineStarts ? 0 : 1, ' ');
     line += text;
 }
 
 void label(std::string& line, std::string_view text)
 {
     line += text;
-    line.append(text.size() < kLabelWidth ? kLabelWidth - text.size() : 1, ' ');
+    const std::size_t shown = characterCount(text);
+    line.append(shown < kLabelWidth ? kLabelWidth - shown : 1, ' ');
 }
 
 // The columns of errors that the table has: now, and after A and B where

@@ -8,19 +8,19 @@
 #include "answer/dose_table_text.h"
 #include "number_text/number_text.h"
 #include "number_text/rounded_number_text.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
 
 namespace {
 
-constexpr auto kClosest = cp1251(u8"средняя разность ближе всего к нулю при поправке ");
-constexpr auto kZeroAt = cp1251(u8"средняя разность равна нулю при поправке ");
-constexpr auto kOutsideRange = cp1251(u8", вне перебранного диапазона");
-constexpr auto kAfterTheLastRow = cp1251(u8", после последней строки таблицы ");
-constexpr auto kStepsFellShort = cp1251(u8": шаги не дошли до конца перебора ");
-constexpr auto kRaiseTheEnd = cp1251(u8", увеличьте его на 1");
-constexpr auto kIndependent = cp1251(u8"средняя разность от поправки не зависит\n");
-constexpr auto kRowsInTable = cp1251(u8"строк в таблице: ");
-constexpr auto kExcelOpensOnly = cp1251(u8", Excel откроет только первые 1048576\n");
+constexpr auto kClosest = programText(u8"средняя разность ближе всего к нулю при поправке ");
+constexpr auto kZeroAt = programText(u8"средняя разность равна нулю при поправке ");
+constexpr auto kOutsideRange = programText(u8", вне перебранного диапазона");
+constexpr auto kAfterTheLastRow = programText(u8", после последней строки таблицы ");
+constexpr auto kStepsFellShort = programText(u8": шаги не дошли до конца перебора ");
+constexpr auto kRaiseTheEnd = programText(u8", увеличьте его на 1");
+constexpr auto kIndependent = programText(u8"средняя разность от поправки не зависит\n");
+constexpr auto kRowsInTable = programText(u8"строк в таблице: ");
+constexpr auto kExcelOpensOnly = programText(u8", Excel откроет только первые 1048576\n");
 
 // The most rows an Excel worksheet has.
 constexpr long long kExcelRows = 1'048'576;

@@ -8,7 +8,7 @@
 #include "doses/refuel_table.h"
 #include "reading/dispenser_file.h"
 #include "sweep/correction_sweep.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
 
 // The correction at which the mean difference is zero, by the formula of the
 // sweep solved for it: with sr and sw the sums of the references and of the
@@ -56,5 +56,5 @@ SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, s
 std::string sweepAnswerText(const SweepAnswer& answer, bool inTxtToMend);
 
 // The last line of an answer that rests on an in.txt with warnings.
-inline constexpr auto kAnswerRestsOnWarnings = cp1251(
+inline constexpr auto kAnswerRestsOnWarnings = programText(
     u8"внимание: ответ посчитан по in.txt с предупреждениями выше. Исправьте in.txt и запустите программу снова\n");

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/console.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
 
 namespace {
 
-constexpr auto kCounting = cp1251(u8"подсчёт: ");
+constexpr auto kCounting = programText(u8"подсчёт: ");
 constexpr long long kShownAfterMilliseconds = 1000;
 constexpr long long kShownEveryMilliseconds = 250;
 

@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/console_device.h"
+#include "text/cp1251_text.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ bool lineOpen = false;
 
 }  // namespace
 
-void showStatusLine(std::string_view cp1251Text)
+void showStatusLine(std::string_view utf8Text)
 {
+    // One byte a character from here on: lengths are columns.
+    const std::string cp1251Text = cp1251FromUtf8(utf8Text);
     std::string line(statusLineShown ? "\r" : "\n");
     line += cp1251Text;
     // Blanks over what a longer text before left.
@@ -32,8 +35,11 @@ void showStatusLine(std::string_view cp1251Text)
     statusLineLength = std::max(statusLineLength, cp1251Text.size());
 }
 
-void writeConsole(std::string_view cp1251Text)
+void writeConsole(std::string_view utf8Text)
 {
+    // The program's texts become the console's code page here, and only here.
+    const std::string converted = cp1251FromUtf8(utf8Text);
+    std::string_view cp1251Text = converted;
     if (statusLineShown) {
         std::string wipe(statusLineLength + 2, ' ');
         wipe.front() = '\r';

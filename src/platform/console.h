@@ -10,10 +10,10 @@
 // where the system has one. Called before anything else.
 void selectRussianLocale();
 
-// Writes a Windows-1251 text to standard output, in the character set that
-// the console shows, and sends it out at once. A status line on the screen
-// is wiped first.
-void writeConsole(std::string_view cp1251Text);
+// Writes a text of the program (UTF-8, of the characters that Windows-1251
+// has) to standard output, in the character set that the console shows, and
+// sends it out at once. A status line on the screen is wiped first.
+void writeConsole(std::string_view utf8Text);
 
 // Writes a folder's full path (see platform/data_file_lookup.h): on Windows
 // in UTF-16 to a console window, as every text, and in Windows-1251 with '?'
@@ -33,7 +33,7 @@ long long steadyMilliseconds();
 // Shows a short text on a line of its own below the last text, or rewrites
 // the one shown before (the progress of a long sweep). Only for an
 // interactive console: it leaves carriage returns and blanks behind.
-void showStatusLine(std::string_view cp1251Text);
+void showStatusLine(std::string_view utf8Text);
 
 // Shows a prompt on a line of its own and waits until the operator presses a
 // key. On closed or exhausted input it returns at once.

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "platform/data_file_lookup.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
 
 // The part of the console that each system does its own way; console.cpp
 // builds the status line on top of it.
@@ -26,4 +26,4 @@ void waitForKeyPress();
 
 // The prompt of the wait for a key, as a Russian Windows's command
 // interpreter words it for "pause".
-inline constexpr auto kPausePrompt = cp1251(u8"Для продолжения нажмите любую клавишу . . . ");
+inline constexpr auto kPausePrompt = programText(u8"Для продолжения нажмите любую клавишу . . . ");

@@ -12,6 +12,7 @@
 #include "platform/console_device.h"
 #include "platform/data_file_lookup.h"
 #include "platform/interruption.h"
+#include "text/cp1251_text.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::wstring commandInterpreterPath()
 // the console, a byte of redirected input, or its end), and a line end.
 void waitWithoutInterpreter(HANDLE input, bool inputIsConsole)
 {
-    writeToConsole(kPausePrompt.view());
+    writeToConsole(cp1251FromUtf8(kPausePrompt.view()));
     if (inputIsConsole) {
         INPUT_RECORD record{};
         DWORD read = 0;

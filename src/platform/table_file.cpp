@@ -1,6 +1,7 @@
 #include "platform/table_file.h"
 
 #include "platform/interruption.h"
+#include "text/cp1251_text.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -224,10 +225,10 @@ std::string systemErrorText(unsigned long error)
                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::string text;
     if (length > 0) {
-        // A character that Windows-1251 lacks becomes '?'.
-        const int size = WideCharToMultiByte(1251, 0, message, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, message, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
         text.resize(static_cast<std::size_t>(size > 0 ? size : 0));
-        WideCharToMultiByte(1251, 0, message, static_cast<int>(length), text.data(), size, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, message, static_cast<int>(length), text.data(), size, nullptr, nullptr);
     }
     LocalFree(message);
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.')) {
@@ -276,8 +277,9 @@ TableFileProblem tableFileProblem(unsigned long error, const char* path)
 std::string systemErrorText(unsigned long error)
 {
     // The C library's text in its locale: Russian and in Windows-1251 where
-    // the locale ru_RU.CP1251 is installed (see selectRussianLocale).
-    std::string text = std::strerror(static_cast<int>(error));
+    // the locale ru_RU.CP1251 is installed (see selectRussianLocale), ASCII
+    // in the C locale, which is also Windows-1251.
+    std::string text = utf8FromCp1251(std::strerror(static_cast<int>(error)));
     while (!text.empty() && text.back() == '.') text.pop_back();
     return text;
 }

@@ -83,7 +83,7 @@ enum class TableFileProblem {
 };
 TableFileProblem tableFileProblem(unsigned long error, const char* path);
 
-// The system's own text for an error code, in Windows-1251, without a final
+// The system's own text for an error code, in UTF-8, without a final
 // period: on Windows from the system's message table, in the language of
 // the system; elsewhere from the C library, in the language of its locale.
 std::string systemErrorText(unsigned long error);

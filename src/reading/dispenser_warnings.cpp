@@ -3,44 +3,45 @@
 #include "doses/controller_grid.h"
 #include "doses/dose_errors.h"
 #include "number_text/shortest_number_text.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
+#include "text/shown_text.h"
 
 namespace {
 
-constexpr auto kLine = cp1251(u8"\nвнимание: kolonka.txt, строка ");
-constexpr auto kColon = cp1251(u8": ");
-constexpr auto kNoColon = cp1251(u8"нет двоеточия между ключом и значением («");
-constexpr auto kLineSkipped = cp1251(u8"»), строка пропущена");
-constexpr auto kUnknownKey = cp1251(u8"неизвестный ключ «");
-constexpr auto kUnknownKeyEnd = cp1251(
+constexpr auto kLine = programText(u8"\nвнимание: kolonka.txt, строка ");
+constexpr auto kColon = programText(u8": ");
+constexpr auto kNoColon = programText(u8"нет двоеточия между ключом и значением («");
+constexpr auto kLineSkipped = programText(u8"»), строка пропущена");
+constexpr auto kUnknownKey = programText(u8"неизвестный ключ «");
+constexpr auto kUnknownKeyEnd = programText(
     u8"», строка пропущена (ключи: контроллер, установлено, шаг, предел, азс, трк, рукав, топливо, мерник, "
     u8"исполнитель)");
-constexpr auto kKey = cp1251(u8"ключ «");
-constexpr auto kAlreadyOnLine = cp1251(u8"» уже был в строке ");
-constexpr auto kThisLineSkipped = cp1251(u8", эта строка пропущена");
-constexpr auto kUnknownForm = cp1251(u8"контроллер «");
+constexpr auto kKey = programText(u8"ключ «");
+constexpr auto kAlreadyOnLine = programText(u8"» уже был в строке ");
+constexpr auto kThisLineSkipped = programText(u8", эта строка пропущена");
+constexpr auto kUnknownForm = programText(u8"контроллер «");
 constexpr auto kUnknownFormEnd =
-    cp1251(u8"» неизвестен (бывает процент, коэффициент или импульсов на литр); установлено и шаг не учтены");
-constexpr auto kValueOpen = cp1251(u8"«");
-constexpr auto kNotANumber = cp1251(u8"» не число");
-constexpr auto kOutOfRange = cp1251(u8"» вне допустимого: ");
-constexpr auto kAboveMinus100 = cp1251(u8"нужно больше -100");
-constexpr auto kAboveZero = cp1251(u8"нужно больше 0");
-constexpr auto kStepRange = cp1251(u8"нужно больше 0 и не больше ");
-constexpr auto kStepRangeEnd = cp1251(u8" знаков после запятой");
-constexpr auto kLimitRange = cp1251(u8"нужно больше 0 и меньше ");
-constexpr auto kSkipped = cp1251(u8", строка пропущена");
-constexpr auto kStepTaken = cp1251(u8", строка пропущена, шаг ");
-constexpr auto kLimitsTaken = cp1251(u8", строка пропущена, пределы ");
-constexpr auto kLimitsAnd = cp1251(u8" и ");
-constexpr auto kPercent = cp1251(u8" %");
-constexpr auto kFormWithout = cp1251(u8"для контроллера «");
-constexpr auto kFormWithoutEnd = cp1251(u8"» нужна строка «установлено: …» с нынешним значением");
-constexpr auto kShownAsPercentOnTop = cp1251(u8"; поправка показана в процентах к нынешней с шагом ");
-constexpr auto kTextCut = cp1251(u8"текст длиннее ");
-constexpr auto kTextCutEnd = cp1251(u8" знаков, взяты первые");
-constexpr auto kFileCut = cp1251(u8"\nвнимание: kolonka.txt длиннее ");
-constexpr auto kFileCutEnd = cp1251(u8" байт, прочитано только начало");
+    programText(u8"» неизвестен (бывает процент, коэффициент или импульсов на литр); установлено и шаг не учтены");
+constexpr auto kValueOpen = programText(u8"«");
+constexpr auto kNotANumber = programText(u8"» не число");
+constexpr auto kOutOfRange = programText(u8"» вне допустимого: ");
+constexpr auto kAboveMinus100 = programText(u8"нужно больше -100");
+constexpr auto kAboveZero = programText(u8"нужно больше 0");
+constexpr auto kStepRange = programText(u8"нужно больше 0 и не больше ");
+constexpr auto kStepRangeEnd = programText(u8" знаков после запятой");
+constexpr auto kLimitRange = programText(u8"нужно больше 0 и меньше ");
+constexpr auto kSkipped = programText(u8", строка пропущена");
+constexpr auto kStepTaken = programText(u8", строка пропущена, шаг ");
+constexpr auto kLimitsTaken = programText(u8", строка пропущена, пределы ");
+constexpr auto kLimitsAnd = programText(u8" и ");
+constexpr auto kPercent = programText(u8" %");
+constexpr auto kFormWithout = programText(u8"для контроллера «");
+constexpr auto kFormWithoutEnd = programText(u8"» нужна строка «установлено: …» с нынешним значением");
+constexpr auto kShownAsPercentOnTop = programText(u8"; поправка показана в процентах к нынешней с шагом ");
+constexpr auto kTextCut = programText(u8"текст длиннее ");
+constexpr auto kTextCutEnd = programText(u8" знаков, взяты первые");
+constexpr auto kFileCut = programText(u8"\nвнимание: kolonka.txt длиннее ");
+constexpr auto kFileCutEnd = programText(u8" байт, прочитано только начало");
 
 static_assert(isLineOfItsOwn(kLine, kColon, kNoColon, kLineSkipped, kUnknownKey, kUnknownKeyEnd, kKey, kAlreadyOnLine,
                              kThisLineSkipped, kUnknownForm, kUnknownFormEnd, kValueOpen, kNotANumber, kOutOfRange,
@@ -58,7 +59,7 @@ constexpr std::size_t kShownCharacters = 40;
 // step or limit, a count).
 constexpr std::size_t kLineNumberDigits = 5;
 static_assert(kLargestDispenserFile < 100'000, "a line number of kolonka.txt has at most five digits");
-constexpr std::size_t kLongestQuoted = longestLineForConsole(kShownCharacters);
+constexpr std::size_t kLongestQuoted = longestShownText(kShownCharacters);
 constexpr std::size_t kLongestOwnNumber = 10;
 static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted, kLine, kColon, kUnknownKey,
                               kUnknownKeyEnd),
@@ -74,7 +75,7 @@ static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLon
                               kColon, kFormWithout, kFormWithoutEnd, kShownAsPercentOnTop),
               "a form without its value: within kLongestDispenserWarning");
 
-std::string quoted(const std::string& utf8) { return cp1251LineForConsole(utf8, kShownCharacters); }
+std::string quoted(const std::string& utf8) { return shownText(utf8, kShownCharacters); }
 
 // What the program takes instead of a value it could not take.
 std::string insteadOf(const DispenserNotice& notice)
@@ -141,10 +142,11 @@ std::string whatIsWrong(const DispenserNotice& notice)
 
 }  // namespace
 
-std::string dispenserWarnings(const std::vector<DispenserNotice>& notices)
+Warnings dispenserWarnings(const std::vector<DispenserNotice>& notices)
 {
-    std::string text;
+    Warnings warnings;
     for (const DispenserNotice& notice : notices) {
+        std::string& text = warnings.emplace_back(Warning{WarningSubject::kolonkaTxt, ""}).text;
         if (notice.kind == DispenserNotice::Kind::fileCut) {
             text += kFileCut.view();
             text += std::to_string(kLargestDispenserFile);
@@ -156,5 +158,5 @@ std::string dispenserWarnings(const std::vector<DispenserNotice>& notices)
         text += kColon.view();
         text += whatIsWrong(notice);
     }
-    return text;
+    return warnings;
 }

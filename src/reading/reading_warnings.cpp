@@ -7,36 +7,37 @@
 #include "doses/own_corrections.h"
 #include "number_text/rounded_number_text.h"
 #include "number_text/shortest_number_text.h"
-#include "text/cp1251_text.h"
+#include "text/program_text.h"
+#include "text/shown_text.h"
 
 namespace {
 
-constexpr auto kLine = cp1251(u8"\nвнимание: строка ");
-constexpr auto kOfInTxtQuoted = cp1251(u8" файла in.txt «");
-constexpr auto kReadAs = cp1251(u8"» прочитана как ");
-constexpr auto kUseComma = cp1251(u8" (в in.txt дробную часть отделяют запятой)");
+constexpr auto kLine = programText(u8"\nвнимание: строка ");
+constexpr auto kOfInTxtQuoted = programText(u8" файла in.txt «");
+constexpr auto kReadAs = programText(u8"» прочитана как ");
+constexpr auto kUseComma = programText(u8" (в in.txt дробную часть отделяют запятой)");
 constexpr auto kNoThousandsSeparator =
-    cp1251(u8" (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)");
-constexpr auto kOfInTxtBlank = cp1251(u8" файла in.txt пустая, прочитана как 0");
-constexpr auto kFewLinesBefore = cp1251(u8"\nвнимание: в файле in.txt строк меньше десяти (");
-constexpr auto kFewLinesAfter = cp1251(u8"), недостающие значения взяты равными 0");
+    programText(u8" (в in.txt числа пишут без разделителя тысяч, дробную часть отделяют запятой)");
+constexpr auto kOfInTxtBlank = programText(u8" файла in.txt пустая, прочитана как 0");
+constexpr auto kFewLinesBefore = programText(u8"\nвнимание: в файле in.txt строк меньше десяти (");
+constexpr auto kFewLinesAfter = programText(u8"), недостающие значения взяты равными 0");
 constexpr auto kMoreThanTenLines =
-    cp1251(u8"\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны");
-constexpr auto kRefuelling = cp1251(u8"\nвнимание: заправка ");
-constexpr auto kNotLikeTheOthers = cp1251(u8" не похожа на остальные: для неё одной поправка была бы ");
-constexpr auto kForTheOthersFrom = cp1251(u8", для остальных — от ");
-constexpr auto kUpTo = cp1251(u8" до ");
-constexpr auto kCheckLines = cp1251(u8". Проверьте строки ");
-constexpr auto kAnd = cp1251(u8" и ");
-constexpr auto kOfInTxt = cp1251(u8" файла in.txt");
-constexpr auto kMeterZero = cp1251(u8": показание счётчика 0 при эталоне ");
-constexpr auto kReferenceZero = cp1251(u8": эталон 0 при показании счётчика ");
-constexpr auto kCheckLine = cp1251(u8". Проверьте строку ");
-constexpr auto kRefuellings = cp1251(u8"\nвнимание: заправки ");
-constexpr auto kDifferAlike = cp1251(u8" отличаются от остальных одинаково: для них поправка была бы от ");
-constexpr auto kPeriod = cp1251(u8".");
-constexpr auto kIfLines = cp1251(u8"\nЕсли строки ");
-constexpr auto kMeterErrsByFlow = cp1251(
+    programText(u8"\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны");
+constexpr auto kRefuelling = programText(u8"\nвнимание: заправка ");
+constexpr auto kNotLikeTheOthers = programText(u8" не похожа на остальные: для неё одной поправка была бы ");
+constexpr auto kForTheOthersFrom = programText(u8", для остальных — от ");
+constexpr auto kUpTo = programText(u8" до ");
+constexpr auto kCheckLines = programText(u8". Проверьте строки ");
+constexpr auto kAnd = programText(u8" и ");
+constexpr auto kOfInTxt = programText(u8" файла in.txt");
+constexpr auto kMeterZero = programText(u8": показание счётчика 0 при эталоне ");
+constexpr auto kReferenceZero = programText(u8": эталон 0 при показании счётчика ");
+constexpr auto kCheckLine = programText(u8". Проверьте строку ");
+constexpr auto kRefuellings = programText(u8"\nвнимание: заправки ");
+constexpr auto kDifferAlike = programText(u8" отличаются от остальных одинаково: для них поправка была бы от ");
+constexpr auto kPeriod = programText(u8".");
+constexpr auto kIfLines = programText(u8"\nЕсли строки ");
+constexpr auto kMeterErrsByFlow = programText(
     u8" файла in.txt верны, счётчик ошибается по-разному при разных расходах, и одной поправкой все заправки не "
     u8"выровнять");
 
@@ -54,7 +55,7 @@ constexpr std::size_t digitsUpTo(int largest)
 // Each warning is a line of its own (cp1251_text.h); a warning about a line
 // keeps within its limit with the longest line number, line and value.
 constexpr std::size_t kLongestReadAs =
-    digitsUpTo(kValueLineCount) + longestLineForConsole(kShownCharacters) + kLongestValueText;
+    digitsUpTo(kValueLineCount) + longestShownText(kShownCharacters) + kLongestValueText;
 static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs),
               "a line read as a value: a line of its own within kLongestReadingWarning");
 static_assert(isWarningWithin(kLongestReadingWarning, kLongestReadAs, kLine, kOfInTxtQuoted, kReadAs, kUseComma),
@@ -86,10 +87,11 @@ static_assert(isLineOfItsOwn(kIfLines, kAnd, kMeterErrsByFlow), "refuellings ali
 
 }  // namespace
 
-std::string readingWarnings(const ReadingNotes& notes)
+Warnings readingWarnings(const ReadingNotes& notes)
 {
-    std::string text;
+    Warnings warnings;
     for (const LineNotice& line : notes.lines) {
+        std::string& text = warnings.emplace_back(Warning{WarningSubject::inTxtLine, ""}).text;
         text += kLine.view();
         text += std::to_string(line.lineNumber);
         if (line.blank) {
@@ -97,20 +99,21 @@ std::string readingWarnings(const ReadingNotes& notes)
             continue;
         }
         text += kOfInTxtQuoted.view();
-        text += cp1251LineForConsole(line.text, kShownCharacters);
+        text += shownText(line.text, kShownCharacters);
         text += kReadAs.view();
         text += fToShortestStrWithComma(line.value);
         if (line.point == LineNotice::Point::decimal) text += kUseComma.view();
         if (line.point == LineNotice::Point::thousands) text += kNoThousandsSeparator.view();
     }
     if (notes.lineCount < kValueLineCount) {
-        text += kFewLinesBefore.view();
+        std::string text(kFewLinesBefore.view());
         text += std::to_string(notes.lineCount);
         text += kFewLinesAfter.view();
+        warnings.push_back({WarningSubject::inTxtFile, text});
     } else if (notes.textAfterTheTenthLine) {
-        text += kMoreThanTenLines.view();
+        warnings.push_back({WarningSubject::inTxtFile, std::string(kMoreThanTenLines.view())});
     }
-    return text;
+    return warnings;
 }
 
 namespace {
@@ -141,7 +144,7 @@ bool readAsItsNumber(int lineNumber, const ReadingNotes& notes)
 
 // "заправка N: <what> <value>. Проверьте строку <line> файла in.txt".
 template <std::size_t N>
-std::string checkOneLine(int refuelling, const Cp1251Text<N>& what, float value, int line)
+std::string checkOneLine(int refuelling, const ProgramText<N>& what, float value, int line)
 {
     std::string text(kRefuelling.view());
     text += std::to_string(refuelling);
@@ -216,12 +219,12 @@ DoseWarnings doseWarnings(const RefuelTable& table, const ReadingNotes& notes)
         const std::string loneZero =
             loneZeroWarning(refuelling, table[static_cast<std::size_t>(refuelling - 1)], notes);
         if (!loneZero.empty()) {
-            warnings.text += loneZero;
+            warnings.items.push_back({WarningSubject::refuelling, loneZero});
             warnings.asksToMend = true;
         }
         for (const StandingApart& found : apart) {
             if (found.refuellings.front() != refuelling) continue;
-            warnings.text += standingApartWarning(found);
+            warnings.items.push_back({WarningSubject::refuelling, standingApartWarning(found)});
             if (found.refuellings.size() == 1) warnings.asksToMend = true;
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "reading/refuel_data.h"
+#include "text/warning.h"
 
 // The most characters a warning about a line of in.txt takes, its line end
 // counted, with the longest line number, line and value that can fill it in:
@@ -11,14 +12,14 @@
 // console window.
 constexpr std::size_t kLongestReadingWarning = 200;
 
-// The warnings about in.txt that the console shows after the reading, in
-// Windows-1251: one for each line whose value is not plainly its number, in
+// The warnings about in.txt that the console shows after the reading: one
+// for each line whose value is not plainly its number, in
 // line order, then one for a file of fewer than ten lines or one with text
 // after its tenth line. Values are named as read (the shortest text that
 // reads back as the same float), not as the table cuts them. Each is a line
 // of its own that begins with a line end, at most kLongestReadingWarning
-// characters; an empty text when there is nothing to say.
-std::string readingWarnings(const ReadingNotes& notes);
+// characters.
+Warnings readingWarnings(const ReadingNotes& notes);
 
 // The warnings about refuellings, in the order of the first refuelling each
 // names, each beginning with a line end: a value of 0 beside one that is not,
@@ -30,7 +31,7 @@ std::string readingWarnings(const ReadingNotes& notes);
 // of them asks for in.txt to be mended: those about doses alike do not, as
 // there may be nothing to mend.
 struct DoseWarnings {
-    std::string text;  // empty when there is nothing to say
+    Warnings items;
     bool asksToMend = false;
 };
 DoseWarnings doseWarnings(const RefuelTable& table, const ReadingNotes& notes);

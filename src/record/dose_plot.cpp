@@ -9,7 +9,6 @@
 #include "answer/dose_table_text.h"
 #include "doses/dose_errors.h"
 #include "record/html_text.h"
-#include "text/cp1251_text.h"
 
 namespace {
 
@@ -273,14 +272,14 @@ std::optional<std::string> dosePlotSvg(const DoseTable& table)
         std::string_view style;
     };
     std::vector<Mark> marks;
-    const std::string setNow = controller.setValue ? utf8FromCp1251(setValueText(controller)) : "нынешнее значение";
+    const std::string setNow = controller.setValue ? setValueText(controller) : "нынешнее значение";
     marks.push_back({0.0, "сейчас: " + setNow, "stroke=\"#555555\" stroke-width=\"1\" stroke-dasharray=\"4 2\""});
     if (table.a) {
-        marks.push_back({table.a->change, "А: " + utf8FromCp1251(controllerValueText(controller, table.a->value)),
+        marks.push_back({table.a->change, "А: " + controllerValueText(controller, table.a->value),
                          "stroke=\"#000000\" stroke-width=\"1\" stroke-dasharray=\"1.5 2\""});
     }
     if (table.b) {
-        marks.push_back({table.b->change, "Б: " + utf8FromCp1251(controllerValueText(controller, table.b->value)),
+        marks.push_back({table.b->change, "Б: " + controllerValueText(controller, table.b->value),
                          "stroke=\"#000000\" stroke-width=\"1.6\""});
     }
     for (std::size_t i = 0; i < marks.size(); ++i) {

@@ -8,7 +8,6 @@
 #include "doses/dose_errors.h"
 #include "number_text/rounded_number_text.h"
 #include "record/program_version.h"
-#include "text/cp1251_text.h"
 
 namespace {
 
@@ -84,8 +83,8 @@ std::string journalLine(const RunRecord& record)
     fields.push_back(controller.setValue ? typedNumber(controller.setValueText) : "");
 
     const std::optional<DoseTable>& doses = record.answer.doses;
-    for (const RefuelPair& pair : record.table) fields.push_back(utf8FromCp1251(valueAsReadText(pair.reference)));
-    for (const RefuelPair& pair : record.table) fields.push_back(utf8FromCp1251(valueAsReadText(pair.raw)));
+    for (const RefuelPair& pair : record.table) fields.push_back(valueAsReadText(pair.reference));
+    for (const RefuelPair& pair : record.table) fields.push_back(valueAsReadText(pair.raw));
     for (const RefuelPair& pair : record.table) fields.push_back(errorNumber(doseError(pair, 0.0)));
     for (const std::optional<GridChoice>* choice : {doses ? &doses->a : nullptr, doses ? &doses->b : nullptr}) {
         if (choice && *choice) {

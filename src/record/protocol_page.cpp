@@ -10,11 +10,9 @@
 #include "answer/sweep_answer.h"
 #include "doses/controller_grid.h"
 #include "number_text/rounded_number_text.h"
-#include "reading/dispenser_warnings.h"
 #include "record/dose_plot.h"
 #include "record/html_text.h"
 #include "record/program_version.h"
-#include "text/cp1251_text.h"
 
 namespace {
 
@@ -43,8 +41,6 @@ svg text { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9px; fill: 
 .sign td { padding: 6pt 14pt 0 0; }
 )";
 
-std::string utf8(const std::string& cp1251Text) { return utf8FromCp1251(cp1251Text); }
-
 // A value given, escaped; a line to fill in by hand where none is.
 std::string orToFillIn(const std::string& utf8Value)
 {
@@ -57,7 +53,7 @@ std::string fieldsBlock(const RunRecord& record)
 {
     const std::array<std::string, kRecordFieldCount>& texts = record.dispenser.record;
     const Controller& controller = record.dispenser.settings.controller;
-    const std::string setValue = controller.setValue ? utf8(setValueText(controller)) : "";
+    const std::string setValue = controller.setValue ? setValueText(controller) : "";
     const std::pair<const char*, std::string> fields[] = {
         {"АЗС", orToFillIn(texts[0])},
         {"ТРК", orToFillIn(texts[1])},
@@ -98,9 +94,9 @@ std::string doseTableHtml(const DoseTable& table)
     for (const std::string& header : headers) html += "<th>" + header + "</th>";
     html += "</tr>\n";
     for (std::size_t i = 0; i < table.doses.size(); ++i) {
-        html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(utf8(valueAsReadText(table.doses[i].reference)))) +
-                cell(htmlText(utf8(valueAsReadText(table.doses[i].raw))));
-        for (const ErrorColumn* column : columns) html += cell(utf8(doseErrorText(column->errors[i])));
+        html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(valueAsReadText(table.doses[i].reference))) +
+                cell(htmlText(valueAsReadText(table.doses[i].raw)));
+        for (const ErrorColumn* column : columns) html += cell(doseErrorText(column->errors[i]));
         html += "</tr>\n";
     }
     html += "<tr><td class=\"label\" colspan=\"3\">наибольшая по модулю</td>";
@@ -128,7 +124,7 @@ std::string answerSection(const SweepAnswer& answer)
     }
     const DoseTable& table = *answer.doses;
     if (table.anyDefined) html += doseTableHtml(table);
-    html += "<p class=\"lines\">" + htmlText(utf8(doseTableLinesAfter(table))) + "</p>\n";
+    html += "<p class=\"lines\">" + htmlText(doseTableLinesAfter(table)) + "</p>\n";
     return html;
 }
 
@@ -144,12 +140,12 @@ std::string plotSection(const SweepAnswer& answer)
     return html;
 }
 
-std::string warningsSection(const std::vector<std::string>& warnings)
+std::string warningsSection(const Warnings& warnings)
 {
     std::string html = "<h2>3. Предупреждения программы</h2>\n";
     if (warnings.empty()) return html + "<p>нет</p>\n";
     html += "<ol class=\"warnings\">\n";
-    for (const std::string& warning : warnings) html += "<li>" + htmlText(warning) + "</li>\n";
+    for (const Warning& warning : warnings) html += "<li>" + htmlText(linesOf(warning)) + "</li>\n";
     return html + "</ol>\n";
 }
 

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
-// The console texts are kept in Windows-1251, the code page of the Russian
-// Windows consoles this program was made for. They are written in the source
-// in UTF-8 and turned into Windows-1251 bytes while compiling, so a text with
-// a character that the code page lacks does not compile.
+// Windows-1251, the code page of the Russian Windows consoles this program
+// was made for. The program's texts are UTF-8 (program_text.h) and only
+// characters of this code page; they become its bytes where the console is
+// written (platform/console.cpp), and files in it are read as UTF-8
+// (text_file_encoding.h).
 
 // The characters of the bytes 0x80 to 0xFF of Windows-1251, as Unicode code
 // points; the byte 0x98 stands for no character (0).
@@ -37,76 +38,11 @@ constexpr unsigned char cp1251Byte(char32_t codePoint)
     return 0;
 }
 
-template <std::size_t N>
-struct Cp1251Text {
-    char bytes[N] = {};
-    std::size_t size = 0;
-
-    constexpr std::string_view view() const { return {bytes, size}; }
-};
-
-template <std::size_t N>
-consteval Cp1251Text<N> cp1251(const char8_t (&utf8)[N])
-{
-    Cp1251Text<N> text;
-    for (std::size_t i = 0; i + 1 < N;) {
-        const unsigned lead = utf8[i];
-        char32_t codePoint = lead;
-        std::size_t length = 1;
-        if ((lead & 0xE0) == 0xC0 && i + 2 < N) {
-            codePoint = ((lead & 0x1F) << 6) | (utf8[i + 1] & 0x3Fu);
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0 && i + 3 < N) {
-            codePoint = ((lead & 0x0F) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3Fu);
-            length = 3;
-        } else if (lead >= 0x80) {
-            throw "not a character of Windows-1251";
-        }
-        const unsigned char code = cp1251Byte(codePoint);
-        if (code == 0 && codePoint != 0) throw "not a character of Windows-1251";
-        text.bytes[text.size++] = static_cast<char>(code);
-        i += length;
-    }
-    return text;
-}
-
-// The rules of a warning on the console, checked in a static_assert beside
-// its pieces, so that a warning that breaks one does not compile. A warning
-// is a line of its own: it begins with the line end that closes the line
-// before (the text before a warning leaves its line open, and a status
-// line's wipe takes the place of that line end, platform/console.cpp), and
-// none of its pieces holds another.
-template <std::size_t First, std::size_t... Rest>
-constexpr bool isLineOfItsOwn(const Cp1251Text<First>& first, const Cp1251Text<Rest>&... rest)
-{
-    constexpr auto npos = std::string_view::npos;
-    return first.view().starts_with('\n') && first.view().find('\n', 1) == npos &&
-           ((rest.view().find('\n') == npos) && ...);
-}
-
-// And with the longest texts that the program fills in between its pieces
-// (`longestFillIns` characters in all) it takes at most `limit` characters,
-// its line end counted.
-template <std::size_t First, std::size_t... Rest>
-constexpr bool isWarningWithin(std::size_t limit, std::size_t longestFillIns, const Cp1251Text<First>& first,
-                               const Cp1251Text<Rest>&... rest)
-{
-    return isLineOfItsOwn(first, rest...) && first.size + (rest.size + ... + std::size_t{0}) + longestFillIns <= limit;
-}
-
-// A line of in.txt as the console can show it, in Windows-1251: a line that
-// is UTF-8 text (Notepad's default on current Windows) is decoded, any other
-// is taken as Windows-1251 bytes. Control characters and characters the code
-// page lacks become '?', so nothing in the line can steer the terminal; so do
-// the no-break space and the soft hyphen, which a reader cannot tell from a
-// blank or from nothing. A line of more than `maxCharacters` is cut there and
-// kLineCutMark appended: the text takes at most
-// longestLineForConsole(maxCharacters) characters.
-std::string cp1251LineForConsole(std::string_view line, std::size_t maxCharacters);
-inline constexpr std::string_view kLineCutMark = "...";
-constexpr std::size_t longestLineForConsole(std::size_t maxCharacters) { return maxCharacters + kLineCutMark.size(); }
-
 // Windows-1251 text in UTF-8, without the C library's converters; a byte
 // without a character becomes '?'. Every character here is below U+10000,
 // so it takes at most three bytes.
 std::string utf8FromCp1251(std::string_view text);
+
+// UTF-8 text in Windows-1251, for the console; a character the code page
+// lacks, and a byte that starts no character, become '?'.
+std::string cp1251FromUtf8(std::string_view text);

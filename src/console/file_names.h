@@ -1,0 +1,8 @@
+#pragma once
+
+// The files of the working folder, named once.
+inline constexpr char kDataFileName[] = "in.txt";
+inline constexpr char kTableFileName[] = "out.txt";
+inline constexpr char kDispenserFileName[] = "kolonka.txt";
+inline constexpr char kProtocolFileName[] = "protokol.html";
+inline constexpr char kJournalFileName[] = "zhurnal.csv";
