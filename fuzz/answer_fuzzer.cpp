@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -40,13 +41,13 @@ DispenserSettings anySettings(FuzzedDataProvider& input)
     DispenserSettings settings;
     Controller& controller = settings.controller;
     controller.form =
-        input.PickValueInArray({ControllerForm::percent, ControllerForm::factor, ControllerForm::pulsesPerLitre});
+        kControllerForms[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kControllerForms) - 1)].form;
     const double set = input.ConsumeFloatingPoint<double>();
-    const double above = controller.form == ControllerForm::percent ? -100.0 : 0.0;
+    const double above = lowestSetValueAbove(controller.form);
     if (set > above && std::isfinite(set)) {
         controller.setValue = set;
         controller.setValueText = "1";
-    } else if (controller.form != ControllerForm::percent) {
+    } else if (formRow(controller.form).needsSetValue) {
         controller.setValue = 1.0;
         controller.setValueText = "1";
     }

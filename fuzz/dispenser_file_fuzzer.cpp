@@ -62,18 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Controller& controller = settings.controller;
     if (!gridStepOf(controller.step)) abort();
     if (settings.limit && !(*settings.limit > 0.0 && *settings.limit < kLimitBelowPercent)) abort();
-    if (controller.form != ControllerForm::percent && !controller.setValue) abort();
+    if (formRow(controller.form).needsSetValue && !controller.setValue) abort();
     if (controller.setValue) {
-        const double above = controller.form == ControllerForm::percent ? -100.0 : 0.0;
+        const double above = lowestSetValueAbove(controller.form);
         if (!(*controller.setValue > above)) abort();
         if (controller.setValueText.empty()) abort();
     }
-    for (const std::string& text : description.record) checkRecordText(text);
+    for (const auto& [key, text] : description.recordTexts) checkRecordText(text);
     int lastLine = 0;
     for (const DispenserNotice& notice : description.notices) {
         if (notice.kind != DispenserNotice::Kind::fileCut && notice.lineNumber < lastLine) abort();
         lastLine = notice.lineNumber;
     }
-    checkWarnings(dispenserWarnings(description.notices));
+    checkWarnings(consoleText(dispenserWarnings(description.notices)));
     return 0;
 }

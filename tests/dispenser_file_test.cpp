@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -183,7 +184,7 @@ TEST(DispenserFile, ReadsEveryEncodingOfNotepad)
         EXPECT_EQ(description.settings.controller.form, ControllerForm::pulsesPerLitre);
         EXPECT_EQ(description.settings.controller.setValue, 998.5);
         EXPECT_EQ(description.settings.controller.setValueText, "998,5");
-        EXPECT_EQ(description.record[0], "№12 «Север»");
+        EXPECT_EQ(recordText(description, DispenserKey::station), "№12 «Север»");
         EXPECT_TRUE(description.notices.empty());
     }
 }
@@ -193,9 +194,13 @@ TEST(DispenserFile, KeepsTheTextsOfTheRecord)
     const DispenserDescription description = readDispenserText(
         "азс: АЗС №7\nтрк: 2\nрукав: 1 (АИ-95)\nтопливо: АИ-95\nмерник: М2р-10-01, № 4512\nисполнитель: Иванов И. И.\n"
         "исполнитель: Петров\n");
-    const std::array<std::string, kRecordFieldCount> expected = {
-        "АЗС №7", "2", "1 (АИ-95)", "АИ-95", "М2р-10-01, № 4512", "Иванов И. И."};
-    EXPECT_EQ(description.record, expected);
+    const std::map<DispenserKey, std::string> expected = {{DispenserKey::station, "АЗС №7"},
+                                                          {DispenserKey::dispenser, "2"},
+                                                          {DispenserKey::nozzle, "1 (АИ-95)"},
+                                                          {DispenserKey::fuel, "АИ-95"},
+                                                          {DispenserKey::measure, "М2р-10-01, № 4512"},
+                                                          {DispenserKey::performer, "Иванов И. И."}};
+    EXPECT_EQ(description.recordTexts, expected);
     ASSERT_EQ(description.notices.size(), 1u);
     EXPECT_EQ(description.notices[0].kind, Kind::givenTwice);
 
@@ -203,8 +208,8 @@ TEST(DispenserFile, KeepsTheTextsOfTheRecord)
     const std::string longName(250, 'x');
     const std::string cyrillic = std::string(199, 'y') + "ЖЖ";
     const DispenserDescription cut = readDispenserText("топливо: " + longName + "\nазс: " + cyrillic + "\n");
-    EXPECT_EQ(cut.record[3], std::string(200, 'x'));
-    EXPECT_EQ(cut.record[0], std::string(199, 'y') + "Ж");
+    EXPECT_EQ(recordText(cut, DispenserKey::fuel), std::string(200, 'x'));
+    EXPECT_EQ(recordText(cut, DispenserKey::station), std::string(199, 'y') + "Ж");
     ASSERT_EQ(cut.notices.size(), 2u);
     EXPECT_EQ(cut.notices[0].kind, Kind::textCut);
     EXPECT_EQ(cut.notices[1].kind, Kind::textCut);

@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "answer/dose_table_text.h"
 #include "answer/sweep_answer.h"
 #include "record/dose_plot.h"
 #include "record/html_text.h"
@@ -221,6 +223,104 @@ TEST(DosePlot, DrawsNoCoordinateThatIsNotANumberOrOutside)
         }
     }
     EXPECT_GT(drawn, 500);
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of one kind ("th", "td") of a page's dose table row by row: the
+// texts between <kind> and </kind>.
+std::vector<std::string> cellsOf(const std::string& html, const std::string& kind)
+{
+    std::vector<std::string> cells;
+    const std::string open = "<" + kind + ">";
+    const std::string close = "</" + kind + ">";
+    for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at)) {
+        at += open.size();
+        const std::size_t end = html.find(close, at);
+        cells.push_back(html.substr(at, end - at));
+    }
+    return cells;
+}
+
+// The words of a console line of the table, split at runs of two blanks or
+// more (a header's own words are one blank apart).
+std::vector<std::string> columnsOfLine(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::size_t at = line.find_first_not_of(' ');
+    while (at != std::string::npos) {
+        const std::size_t end = line.find("  ", at);
+        words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? end : line.find_first_not_of(' ', end);
+    }
+    return words;
+}
+
+// The page prints the console's words: its headers are the console's header
+// line, whatever that line says.
+TEST(RecordFollowsTheConsole, ThePagesHeadersAreTheConsoles)
+{
+    const RunRecord record = recordOf(kHonest, pulsesDispenser());
+    ASSERT_TRUE(record.answer.doses && record.answer.doses->b) << "a table with all three columns of errors";
+    const std::string console = doseTableText(*record.answer.doses);
+    const std::size_t headerStart = console.find('\n') + 1;
+    const std::string headerLine = console.substr(headerStart, console.find('\n', headerStart) - headerStart);
+    const std::string page = protocolPage(record);
+    const std::string table = page.substr(page.find("<table class=\"doses\">"));
+    const std::vector<std::string> headers = cellsOf(table.substr(0, table.find("</tr>")), "th");
+    EXPECT_EQ(headers, columnsOfLine(headerLine));
+    // The labels of the last rows too.
+    for (const double limit : record.answer.doses->limits) {
+        EXPECT_NE(console.find(withinLabel(limit)), std::string::npos);
+        EXPECT_NE(page.find(">" + withinLabel(limit) + "<"), std::string::npos);
+    }
+}
+
+// Every form of the controllers' table: its values on the console, on the
+// page and in the journal, in its own words; a form added as a row is
+// checked here with the others.
+TEST(RecordFollowsTheConsole, EveryControllerFormReachesTheConsoleThePageAndTheJournal)
+{
+    for (const ControllerFormRow& row : kControllerForms) {
+        SCOPED_TRACE(std::string(row.word));
+        DispenserDescription dispenser;
+        Controller& controller = dispenser.settings.controller;
+        controller.form = row.form;
+        controller.step = row.defaultStep;
+        // A value set of 1 gives readings in every form.
+        controller.setValue = 1.0;
+        controller.setValueText = "1";
+        const RunRecord record = recordOf(kHonest, dispenser);
+        ASSERT_TRUE(record.answer.doses && record.answer.doses->a);
+        const DoseTable& doses = *record.answer.doses;
+        const std::string value = controllerValueText(controller, valueToEnter(doses)->value);
+        EXPECT_TRUE(value.starts_with(row.before) && value.ends_with(row.unit)) << value;
+        EXPECT_NE(doseTableText(doses).find(value), std::string::npos);
+        const std::string page = protocolPage(record);
+        EXPECT_NE(page.find(value), std::string::npos);
+        EXPECT_NE(page.find("<b>" + std::string(row.word) + "</b>"), std::string::npos);
+        EXPECT_NE(page.find("1" + std::string(row.unit) + "</b>"), std::string::npos) << "the value set";
+        EXPECT_NE(journalLine(record).find(";" + std::string(row.word) + ";1;"), std::string::npos);
+        // kolonka.txt takes the form by its word.
+        EXPECT_EQ(
+            readDispenserText("контроллер: " + std::string(row.word) + "\nустановлено: 1\n").settings.controller.form,
+            row.form);
+    }
+}
+
+TEST(JournalLine, TellsItsOwnEarlierHeadersFromAnotherProgramsFile)
+{
+    EXPECT_EQ(journalHeader(), kJournalHeaders[0]);
+    EXPECT_EQ(journalHeaderKind(journalHeader() + "17.12.2026;…\r\n"), JournalHeaderKind::current);
+    for (std::size_t i = 1; i < std::size(kJournalHeaders); ++i) {
+        EXPECT_EQ(journalHeaderKind(std::string(kJournalHeaders[i])), JournalHeaderKind::earlier) << i;
+    }
+    for (const std::string& foreign : {std::string(), std::string("\xEF\xBB\xBF") + "дата;время\r\n",
+                                       std::string("a;b\r\n"), journalHeader().substr(3)}) {
+        EXPECT_EQ(journalHeaderKind(foreign), JournalHeaderKind::foreign) << foreign;
+    }
 }
 
 }  // namespace

@@ -11,17 +11,6 @@
 namespace {
 
 constexpr auto kTitle = programText(u8"погрешность доз в процентах: (показание - эталон) / эталон · 100\n");
-constexpr auto kDose = programText(u8"доза");
-constexpr auto kReference = programText(u8"эталон");
-constexpr auto kRaw = programText(u8"счётчик");
-constexpr auto kNow = programText(u8"сейчас, %");
-constexpr auto kAfterA = programText(u8"после А, %");
-constexpr auto kAfterB = programText(u8"после Б, %");
-constexpr auto kLargest = programText(u8"наибольшая по модулю");
-constexpr auto kWithin = programText(u8"в пределах ±");
-constexpr auto kPercent = programText(u8" %");
-constexpr auto kYes = programText(u8"да");
-constexpr auto kNo = programText(u8"нет");
 
 constexpr auto kLineA = programText(u8"А: ");
 constexpr auto kForZeroMean = programText(u8" — для нулевой средней разности\n");
@@ -55,8 +44,6 @@ constexpr auto kFromB = programText(u8" (Б)\n");
 constexpr auto kNotTheSum = programText(
     u8"новое значение — не сумма нынешнего и поправки, если нынешнее не 0;\n"
     u8"впишите нынешнее в kolonka.txt («установлено: …»), и программа посчитает новое\n");
-constexpr auto kFactor = programText(u8"коэффициент ");
-constexpr auto kPulsesPerLitre = programText(u8" имп/л");
 constexpr auto kOnTopOfTheSet = programText(u8" % к нынешней");
 
 // The columns: the dose's number, its reference and raw value, and its
@@ -111,11 +98,10 @@ std::string tableLines(const DoseTable& table)
 {
     const std::vector<const ErrorColumn*> columns = columnsOf(table);
     std::string text(kTitle.view());
-    cell(text, kDose.view(), kDoseWidth);
-    cell(text, kReference.view(), kValueWidth);
-    cell(text, kRaw.view(), kValueWidth);
-    const std::string_view headers[] = {kNow.view(), kAfterA.view(), kAfterB.view()};
-    for (std::size_t c = 0; c < columns.size(); ++c) cell(text, headers[c], widthOfColumn(c));
+    cell(text, kDoseHeader.view(), kDoseWidth);
+    cell(text, kReferenceHeader.view(), kValueWidth);
+    cell(text, kRawHeader.view(), kValueWidth);
+    for (std::size_t c = 0; c < columns.size(); ++c) cell(text, kErrorHeaders[c], widthOfColumn(c));
     text += '\n';
 
     for (std::size_t i = 0; i < table.doses.size(); ++i) {
@@ -127,7 +113,7 @@ std::string tableLines(const DoseTable& table)
         text += '\n';
     }
 
-    label(text, kLargest.view());
+    label(text, kLargestLabel.view());
     for (std::size_t c = 0; c < columns.size(); ++c) {
         // The label's own padding stands for the first column's.
         const std::string largest = dToLargestErrorStrWithComma(columns[c]->largest, table.limits);
@@ -135,10 +121,8 @@ std::string tableLines(const DoseTable& table)
     }
     text += '\n';
     for (const double limit : table.limits) {
-        label(text, std::string(kWithin.view()) + limitText(limit) + std::string(kPercent.view()));
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            cell(text, withinLimit(*columns[c], limit) ? kYes.view() : kNo.view(), widthOfColumn(c));
-        }
+        label(text, withinLabel(limit));
+        for (std::size_t c = 0; c < columns.size(); ++c) cell(text, verdictText(*columns[c], limit), widthOfColumn(c));
         text += '\n';
     }
     return text;
@@ -247,33 +231,30 @@ std::string doseErrorText(const std::optional<double>& error)
 
 std::string limitText(double limit) { return dToShortestStrWithComma(limit); }
 
+std::string withinLabel(double limit)
+{
+    return std::string(kWithinLabel.view()) + limitText(limit) + std::string(kPercentUnit.view());
+}
+
+std::string_view verdictText(const ErrorColumn& column, double limit)
+{
+    return withinLimit(column, limit) ? kYes.view() : kNo.view();
+}
+
 std::string controllerValueText(const Controller& controller, GridValue value)
 {
+    const ControllerFormRow& form = formRow(controller.form);
     const std::string number = gridText(value);
-    switch (controller.form) {
-    case ControllerForm::percent:
-        if (controller.setValue) return number + std::string(kPercent.view());
+    // Without the value set, a change on top of it, with its sign.
+    if (!controller.setValue && !form.needsSetValue)
         return (value.count > 0 ? "+" : "") + number + std::string(kOnTopOfTheSet.view());
-    case ControllerForm::factor:
-        return std::string(kFactor.view()) + number;
-    case ControllerForm::pulsesPerLitre:
-        return number + std::string(kPulsesPerLitre.view());
-    }
-    return number;
+    return std::string(form.before) + number + std::string(form.unit);
 }
 
 std::string setValueText(const Controller& controller)
 {
     if (!controller.setValue) return {};
-    switch (controller.form) {
-    case ControllerForm::percent:
-        return controller.setValueText + std::string(kPercent.view());
-    case ControllerForm::factor:
-        return controller.setValueText;
-    case ControllerForm::pulsesPerLitre:
-        return controller.setValueText + std::string(kPulsesPerLitre.view());
-    }
-    return controller.setValueText;
+    return controller.setValueText + std::string(formRow(controller.form).unit);
 }
 
 std::string doseTableLinesAfter(const DoseTable& table)

@@ -2,10 +2,12 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "answer/dose_table.h"
 #include "doses/controller.h"
 #include "doses/controller_grid.h"
+#include "text/program_text.h"
 
 // The dose table on the console, in Windows-1251 lines that each end with a
 // line end: the title, a row for each dose (its reference, its raw value, its
@@ -22,11 +24,31 @@ std::string doseTableText(const DoseTable& table);
 // the doses not compared.
 std::string doseTableLinesAfter(const DoseTable& table);
 
+// The words of the table, which the protocol's table takes too: the column
+// headers, the errors' columns in order (now, after A, after B), the labels
+// of the last rows.
+inline constexpr auto kDoseHeader = programText(u8"доза");
+inline constexpr auto kReferenceHeader = programText(u8"эталон");
+inline constexpr auto kRawHeader = programText(u8"счётчик");
+inline constexpr auto kNowHeader = programText(u8"сейчас, %");
+inline constexpr auto kAfterAHeader = programText(u8"после А, %");
+inline constexpr auto kAfterBHeader = programText(u8"после Б, %");
+inline constexpr std::string_view kErrorHeaders[] = {kNowHeader.view(), kAfterAHeader.view(), kAfterBHeader.view()};
+inline constexpr auto kLargestLabel = programText(u8"наибольшая по модулю");
+inline constexpr auto kWithinLabel = programText(u8"в пределах ±");
+inline constexpr auto kPercentUnit = programText(u8" %");
+inline constexpr auto kYes = programText(u8"да");
+inline constexpr auto kNo = programText(u8"нет");
+
+// "в пределах ±0,25 %", and whether a column is: "да", "нет".
+std::string withinLabel(double limit);
+std::string_view verdictText(const ErrorColumn& column, double limit);
+
 // The widest line, for a console of 80 columns.
 constexpr std::size_t kWidestAnswerLine = 79;
 
 // The texts of the table's values, which the protocol and the journal write
-// too (Windows-1251, where a unit has Russian letters):
+// too:
 // - a value as read from in.txt: the shortest text that reads back as its
 //   float, with at least two decimals: "5,00", "51,30", "0,125";
 std::string valueAsReadText(float value);

@@ -5,16 +5,23 @@
 std::optional<double> changeOfReadings(const Controller& controller, double value)
 {
     double change = value;
-    switch (controller.form) {
-    case ControllerForm::percent:
-        if (controller.setValue) change = ((1.0 + value / 100.0) / (1.0 + *controller.setValue / 100.0) - 1.0) * 100.0;
-        break;
-    case ControllerForm::factor:
-        change = (value / controller.setValue.value_or(1.0) - 1.0) * 100.0;
-        break;
-    case ControllerForm::pulsesPerLitre:
-        change = (controller.setValue.value_or(1.0) / value - 1.0) * 100.0;
-        break;
+    // A form that needs its value set has one; a test may leave it out, and
+    // then it stands at 1.
+    if (controller.setValue || formRow(controller.form).needsSetValue) {
+        const double set = controller.setValue.value_or(1.0);
+        double ratio = 1.0;
+        switch (formRow(controller.form).scale) {
+        case ReadingsScale::onePlusPercent:
+            ratio = (1.0 + value / 100.0) / (1.0 + set / 100.0);
+            break;
+        case ReadingsScale::byTheValue:
+            ratio = value / set;
+            break;
+        case ReadingsScale::byItsInverse:
+            ratio = set / value;
+            break;
+        }
+        change = (ratio - 1.0) * 100.0;
     }
     // NaN fails the comparison too.
     if (!std::isfinite(change) || !(change > -100.0)) return std::nullopt;
@@ -23,14 +30,16 @@ std::optional<double> changeOfReadings(const Controller& controller, double valu
 
 double controllerValueFor(const Controller& controller, double change)
 {
-    switch (controller.form) {
-    case ControllerForm::percent:
-        if (!controller.setValue) return change;
-        return ((1.0 + *controller.setValue / 100.0) * (1.0 + change / 100.0) - 1.0) * 100.0;
-    case ControllerForm::factor:
-        return controller.setValue.value_or(1.0) * (1.0 + change / 100.0);
-    case ControllerForm::pulsesPerLitre:
-        return controller.setValue.value_or(1.0) / (1.0 + change / 100.0);
+    if (!controller.setValue && !formRow(controller.form).needsSetValue) return change;
+    const double set = controller.setValue.value_or(1.0);
+    const double ratio = 1.0 + change / 100.0;
+    switch (formRow(controller.form).scale) {
+    case ReadingsScale::onePlusPercent:
+        return ((1.0 + set / 100.0) * ratio - 1.0) * 100.0;
+    case ReadingsScale::byTheValue:
+        return set * ratio;
+    case ReadingsScale::byItsInverse:
+        return set / ratio;
     }
     return change;
 }

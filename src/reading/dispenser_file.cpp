@@ -84,14 +84,6 @@ std::optional<double> numberOf(std::string_view text, bool percentSign)
     return value;
 }
 
-std::optional<ControllerForm> formNamed(std::string_view name)
-{
-    if (name == kPercentFormName) return ControllerForm::percent;
-    if (name == kFactorFormName) return ControllerForm::factor;
-    if (name == kPulsesFormName) return ControllerForm::pulsesPerLitre;
-    return std::nullopt;
-}
-
 struct KeyLine {
     int lineNumber = 0;
     std::string value;  // trimmed, as typed
@@ -103,7 +95,7 @@ DispenserNotice notice(DispenserNotice::Kind kind, DispenserKey key, const KeyLi
     found.kind = kind;
     found.lineNumber = line.lineNumber;
     found.key = key;
-    found.typedKey = std::string(kDispenserKeywords[static_cast<std::size_t>(key)]);
+    found.typedKey = std::string(keyRow(key).word);
     found.value = line.value;
     return found;
 }
@@ -114,7 +106,13 @@ DispenserDescription readDispenserText(std::string_view bytes)
 {
     DispenserDescription description;
     std::vector<DispenserNotice>& notices = description.notices;
+    // The line that gave each key, in the order of kDispenserKeys.
     std::array<std::optional<KeyLine>, kDispenserKeyCount> given;
+    auto givenFor = [&given](DispenserKey key) -> std::optional<KeyLine>& {
+        std::size_t index = 0;
+        while (index + 1 < kDispenserKeyCount && kDispenserKeys[index].key != key) ++index;
+        return given[index];
+    };
 
     const std::string text = utf8FromTextFile(bytes);
     int lineNumber = 0;
@@ -137,8 +135,10 @@ DispenserDescription readDispenserText(std::string_view bytes)
         }
         const std::string_view typedKey = trimmed(line.substr(0, colon));
         const std::string_view value = trimmed(line.substr(colon + 1));
-        const auto keyword = std::find(std::begin(kDispenserKeywords), std::end(kDispenserKeywords), folded(typedKey));
-        if (keyword == std::end(kDispenserKeywords)) {
+        const std::string foldedKey = folded(typedKey);
+        const auto row = std::find_if(std::begin(kDispenserKeys), std::end(kDispenserKeys),
+                                      [&](const DispenserKeyRow& key) { return key.word == foldedKey; });
+        if (row == std::end(kDispenserKeys)) {
             DispenserNotice found;
             found.kind = DispenserNotice::Kind::unknownKey;
             found.lineNumber = lineNumber;
@@ -147,8 +147,8 @@ DispenserDescription readDispenserText(std::string_view bytes)
             notices.push_back(found);
             continue;
         }
-        const auto index = static_cast<std::size_t>(keyword - std::begin(kDispenserKeywords));
-        const auto key = static_cast<DispenserKey>(index);
+        const auto index = static_cast<std::size_t>(row - std::begin(kDispenserKeys));
+        const DispenserKey key = row->key;
         // A key left without a value is a blank of a form to fill: not given.
         if (value.empty()) continue;
         if (given[index]) {
@@ -163,7 +163,7 @@ DispenserDescription readDispenserText(std::string_view bytes)
     // The form first: the value set and the step are in it.
     Controller& controller = description.settings.controller;
     bool formFellBack = false;
-    const std::optional<KeyLine>& formLine = given[static_cast<std::size_t>(DispenserKey::controller)];
+    const std::optional<KeyLine>& formLine = givenFor(DispenserKey::controller);
     if (formLine) {
         if (const std::optional<ControllerForm> form = formNamed(folded(formLine->value))) {
             controller.form = *form;
@@ -172,14 +172,14 @@ DispenserDescription readDispenserText(std::string_view bytes)
             formFellBack = true;
         }
     }
-    const bool percent = controller.form == ControllerForm::percent;
+    const ControllerFormRow& form = formRow(controller.form);
+    // A '%' after the number is the unit of a form in percent.
+    const bool percent = trimmed(form.unit) == "%";
 
     // A value set in a form that fell back is in a form unknown: not taken.
-    if (const std::optional<KeyLine>& line = given[static_cast<std::size_t>(DispenserKey::setValue)];
-        line && !formFellBack) {
+    if (const std::optional<KeyLine>& line = givenFor(DispenserKey::setValue); line && !formFellBack) {
         const std::optional<double> value = numberOf(line->value, percent);
-        // Above -100 % (the readings stay above 0) or above 0.
-        const double above = percent ? -100.0 : 0.0;
+        const double above = lowestSetValueAbove(controller.form);
         if (!value) {
             notices.push_back(notice(DispenserNotice::Kind::notANumber, DispenserKey::setValue, *line));
         } else if (!(*value > above)) {
@@ -196,17 +196,16 @@ DispenserDescription readDispenserText(std::string_view bytes)
             }
         }
     }
-    if (!controller.setValue && !percent) {
+    if (!controller.setValue && form.needsSetValue) {
         DispenserNotice found = notice(DispenserNotice::Kind::formWithoutSetValue, DispenserKey::controller, *formLine);
         found.form = controller.form;
         notices.push_back(found);
-        controller.form = ControllerForm::percent;
+        controller.form = kFallbackForm;
         formFellBack = true;
     }
 
     controller.step = defaultStep(controller.form);
-    if (const std::optional<KeyLine>& line = given[static_cast<std::size_t>(DispenserKey::step)];
-        line && !formFellBack) {
+    if (const std::optional<KeyLine>& line = givenFor(DispenserKey::step); line && !formFellBack) {
         const std::optional<double> value = numberOf(line->value, percent);
         if (!value || !gridStepOf(*value)) {
             DispenserNotice found =
@@ -219,7 +218,7 @@ DispenserDescription readDispenserText(std::string_view bytes)
         }
     }
 
-    if (const std::optional<KeyLine>& line = given[static_cast<std::size_t>(DispenserKey::limit)]) {
+    if (const std::optional<KeyLine>& line = givenFor(DispenserKey::limit)) {
         const std::optional<double> value = numberOf(line->value, true);
         if (!value) {
             notices.push_back(notice(DispenserNotice::Kind::notANumber, DispenserKey::limit, *line));
@@ -230,19 +229,26 @@ DispenserDescription readDispenserText(std::string_view bytes)
         }
     }
 
-    for (std::size_t field = 0; field < kRecordFieldCount; ++field) {
-        const std::size_t index = static_cast<std::size_t>(DispenserKey::station) + field;
+    for (std::size_t index = 0; index < kDispenserKeyCount; ++index) {
+        const DispenserKeyRow& row = kDispenserKeys[index];
         const std::optional<KeyLine>& line = given[index];
-        if (!line) continue;
-        description.record[field] = line->value;
-        if (cutToCharacters(description.record[field], kLongestRecordText)) {
-            notices.push_back(notice(DispenserNotice::Kind::textCut, static_cast<DispenserKey>(index), *line));
+        if (row.kind != KeyKind::recordText || !line) continue;
+        std::string recordText = line->value;
+        if (cutToCharacters(recordText, kLongestRecordText)) {
+            notices.push_back(notice(DispenserNotice::Kind::textCut, row.key, *line));
         }
+        description.recordTexts[row.key] = std::move(recordText);
     }
 
     std::stable_sort(notices.begin(), notices.end(),
                      [](const DispenserNotice& a, const DispenserNotice& b) { return a.lineNumber < b.lineNumber; });
     return description;
+}
+
+std::string recordText(const DispenserDescription& description, DispenserKey key)
+{
+    const auto text = description.recordTexts.find(key);
+    return text == description.recordTexts.end() ? std::string() : text->second;
 }
 
 std::optional<DispenserDescription> readDispenserFile(const char* path)

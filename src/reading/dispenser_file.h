@@ -1,27 +1,30 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "doses/controller.h"
+#include "text/program_text.h"
 
 // kolonka.txt, the description of the dispenser that the technician may put
 // beside in.txt: how its controller takes the correction, the value set in
 // it now, its step, the limit its doses are judged by, and the texts of the
-// record (station, dispenser, nozzle, fuel, measure, performer). One
+// record (station, dispenser, nozzle, fuel, measure, performer: the keys of
+// kind recordText). One
 // "ключ: значение" a line, in any encoding a Windows editor saves
 // (text_file_encoding.h); the case of letters and the blanks around key and
 // value do not matter; blank lines and lines that start with '#' are skipped.
 // Every fault of a line is noted, and the line, or the setting, falls back to
 // what the program takes without it.
 
-// The keys, in their lower-case spelling.
+// The keys, each one row of kDispenserKeys.
 enum class DispenserKey {
-    controller,  // "контроллер": процент, коэффициент or импульсов на литр
+    controller,  // "контроллер": one of the forms of kControllerForms
     setValue,    // "установлено": the value set now, in the controller's form
     step,        // "шаг": the controller's step, in its form
     limit,       // "предел": the limit of every dose's error, in percent
@@ -32,28 +35,47 @@ enum class DispenserKey {
     measure,     // "мерник"
     performer,   // "исполнитель"
 };
-constexpr std::size_t kDispenserKeyCount = 10;
 
-// The six texts of the record, in the order of their keys from `station`.
-constexpr std::size_t kRecordFieldCount = 6;
-inline constexpr std::string_view kDispenserKeywords[kDispenserKeyCount] = {
-    "контроллер", "установлено", "шаг", "предел", "азс", "трк", "рукав", "топливо", "мерник", "исполнитель"};
+// What a key gives: a setting the answer takes, or a free text that the
+// record of the run keeps.
+enum class KeyKind { setting, recordText };
 
-// The names of the forms, as kolonka.txt spells them in lower case.
-inline constexpr std::string_view kPercentFormName = "процент";
-inline constexpr std::string_view kFactorFormName = "коэффициент";
-inline constexpr std::string_view kPulsesFormName = "импульсов на литр";
-constexpr std::string_view controllerFormName(ControllerForm form)
+struct DispenserKeyRow {
+    DispenserKey key;
+    std::string_view word;  // in kolonka.txt, lower case, blanks collapsed
+    KeyKind kind;
+    std::string_view label;  // a text of the record: its name on the page and in the journal
+};
+
+inline constexpr DispenserKeyRow kDispenserKeys[] = {
+    {DispenserKey::controller, "контроллер", KeyKind::setting, ""},
+    {DispenserKey::setValue, "установлено", KeyKind::setting, ""},
+    {DispenserKey::step, "шаг", KeyKind::setting, ""},
+    {DispenserKey::limit, "предел", KeyKind::setting, ""},
+    {DispenserKey::station, "азс", KeyKind::recordText, "АЗС"},
+    {DispenserKey::dispenser, "трк", KeyKind::recordText, "ТРК"},
+    {DispenserKey::nozzle, "рукав", KeyKind::recordText, "рукав"},
+    {DispenserKey::fuel, "топливо", KeyKind::recordText, "топливо"},
+    {DispenserKey::measure, "мерник", KeyKind::recordText, "мерник"},
+    {DispenserKey::performer, "исполнитель", KeyKind::recordText, "исполнитель"},
+};
+constexpr std::size_t kDispenserKeyCount = std::size(kDispenserKeys);
+
+constexpr bool keysFitTheCodePage()
 {
-    switch (form) {
-    case ControllerForm::percent:
-        return kPercentFormName;
-    case ControllerForm::factor:
-        return kFactorFormName;
-    case ControllerForm::pulsesPerLitre:
-        return kPulsesFormName;
+    for (const DispenserKeyRow& row : kDispenserKeys) {
+        if (!fitsTheCodePage(row.word) || !fitsTheCodePage(row.label)) return false;
     }
-    return kPercentFormName;
+    return true;
+}
+static_assert(keysFitTheCodePage(), "the keys of kolonka.txt are words the console can show");
+
+constexpr const DispenserKeyRow& keyRow(DispenserKey key)
+{
+    for (const DispenserKeyRow& row : kDispenserKeys) {
+        if (row.key == key) return row;
+    }
+    return kDispenserKeys[0];
 }
 
 // A text of the record keeps at most this many characters.
@@ -95,9 +117,12 @@ struct DispenserNotice {
 
 struct DispenserDescription {
     DispenserSettings settings;
-    std::array<std::string, kRecordFieldCount> record;  // UTF-8; empty where not given
-    std::vector<DispenserNotice> notices;               // in line order
+    std::map<DispenserKey, std::string> recordTexts;  // UTF-8, the texts given
+    std::vector<DispenserNotice> notices;             // in line order
 };
+
+// The text of the record that `key` gave; empty where it gave none.
+std::string recordText(const DispenserDescription& description, DispenserKey key);
 
 // The description that the bytes of a kolonka.txt give.
 DispenserDescription readDispenserText(std::string_view bytes);

@@ -1,5 +1,7 @@
 #include "reading/dispenser_warnings.h"
 
+#include <iterator>
+
 #include "doses/controller_grid.h"
 #include "doses/dose_errors.h"
 #include "number_text/shortest_number_text.h"
@@ -13,15 +15,16 @@ constexpr auto kColon = programText(u8": ");
 constexpr auto kNoColon = programText(u8"нет двоеточия между ключом и значением («");
 constexpr auto kLineSkipped = programText(u8"»), строка пропущена");
 constexpr auto kUnknownKey = programText(u8"неизвестный ключ «");
-constexpr auto kUnknownKeyEnd = programText(
-    u8"», строка пропущена (ключи: контроллер, установлено, шаг, предел, азс, трк, рукав, топливо, мерник, "
-    u8"исполнитель)");
+constexpr auto kUnknownKeyEnd = programText(u8"», строка пропущена (ключи: ");
+constexpr auto kListEnd = programText(u8")");
 constexpr auto kKey = programText(u8"ключ «");
 constexpr auto kAlreadyOnLine = programText(u8"» уже был в строке ");
 constexpr auto kThisLineSkipped = programText(u8", эта строка пропущена");
 constexpr auto kUnknownForm = programText(u8"контроллер «");
-constexpr auto kUnknownFormEnd =
-    programText(u8"» неизвестен (бывает процент, коэффициент или импульсов на литр); установлено и шаг не учтены");
+constexpr auto kUnknownFormEnd = programText(u8"» неизвестен (бывает ");
+constexpr auto kFormsEnd = programText(u8"); установлено и шаг не учтены");
+constexpr auto kListComma = programText(u8", ");
+constexpr auto kOr = programText(u8" или ");
 constexpr auto kValueOpen = programText(u8"«");
 constexpr auto kNotANumber = programText(u8"» не число");
 constexpr auto kOutOfRange = programText(u8"» вне допустимого: ");
@@ -47,7 +50,7 @@ static_assert(isLineOfItsOwn(kLine, kColon, kNoColon, kLineSkipped, kUnknownKey,
                              kThisLineSkipped, kUnknownForm, kUnknownFormEnd, kValueOpen, kNotANumber, kOutOfRange,
                              kAboveMinus100, kAboveZero, kStepRange, kStepRangeEnd, kLimitRange, kSkipped, kStepTaken,
                              kLimitsTaken, kLimitsAnd, kPercent, kFormWithout, kFormWithoutEnd, kShownAsPercentOnTop,
-                             kTextCut, kTextCutEnd),
+                             kTextCut, kTextCutEnd, kListEnd, kFormsEnd, kListComma, kOr),
               "a warning about a line of kolonka.txt: a line of its own");
 static_assert(isLineOfItsOwn(kFileCut, kFileCutEnd), "a kolonka.txt cut short: a line of its own");
 
@@ -61,11 +64,50 @@ constexpr std::size_t kLineNumberDigits = 5;
 static_assert(kLargestDispenserFile < 100'000, "a line number of kolonka.txt has at most five digits");
 constexpr std::size_t kLongestQuoted = longestShownText(kShownCharacters);
 constexpr std::size_t kLongestOwnNumber = 10;
-static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted, kLine, kColon, kUnknownKey,
-                              kUnknownKeyEnd),
+
+// The keys of kDispenserKeys, "контроллер, установлено, …", and the forms of
+// kControllerForms, "процент, коэффициент или …", as the warnings list them,
+// and their lengths in characters.
+std::string keysListed()
+{
+    std::string text;
+    for (const DispenserKeyRow& row : kDispenserKeys) {
+        if (!text.empty()) text += kListComma.view();
+        text += row.word;
+    }
+    return text;
+}
+
+std::string formsListed()
+{
+    std::string text;
+    for (std::size_t i = 0; i < std::size(kControllerForms); ++i) {
+        if (i > 0) text += i + 1 == std::size(kControllerForms) ? kOr.view() : kListComma.view();
+        text += kControllerForms[i].word;
+    }
+    return text;
+}
+
+constexpr std::size_t keysListedLength()
+{
+    std::size_t length = 0;
+    for (const DispenserKeyRow& row : kDispenserKeys) length += characterCount(row.word) + kListComma.characters;
+    return length - kListComma.characters;
+}
+
+constexpr std::size_t formsListedLength()
+{
+    std::size_t length = kOr.characters - kListComma.characters;
+    for (const ControllerFormRow& row : kControllerForms) length += characterCount(row.word) + kListComma.characters;
+    return length - kListComma.characters;
+}
+
+static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted + keysListedLength(), kLine,
+                              kColon, kUnknownKey, kUnknownKeyEnd, kListEnd),
               "an unknown key: within kLongestDispenserWarning");
-static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted + kLongestOwnNumber, kLine,
-                              kColon, kUnknownForm, kUnknownFormEnd, kShownAsPercentOnTop),
+static_assert(isWarningWithin(kLongestDispenserWarning,
+                              kLineNumberDigits + kLongestQuoted + formsListedLength() + kLongestOwnNumber, kLine,
+                              kColon, kUnknownForm, kUnknownFormEnd, kFormsEnd, kShownAsPercentOnTop),
               "an unknown form: within kLongestDispenserWarning");
 static_assert(isWarningWithin(kLongestDispenserWarning, kLineNumberDigits + kLongestQuoted + 3 * kLongestOwnNumber,
                               kLine, kColon, kValueOpen, kOutOfRange, kStepRange, kStepRangeEnd, kLimitsTaken,
@@ -96,8 +138,8 @@ std::string rangeOf(const DispenserNotice& notice)
 {
     switch (notice.key) {
     case DispenserKey::setValue:
-        // A value set of the factor and pulses forms is checked in its form.
-        return std::string(notice.form == ControllerForm::percent ? kAboveMinus100.view() : kAboveZero.view());
+        // A value set is checked in its form.
+        return std::string(lowestSetValueAbove(notice.form) < 0.0 ? kAboveMinus100.view() : kAboveZero.view());
     case DispenserKey::step:
         return std::string(kStepRange.view()) + std::to_string(kMostStepDecimals) + std::string(kStepRangeEnd.view());
     case DispenserKey::limit:
@@ -114,13 +156,15 @@ std::string whatIsWrong(const DispenserNotice& notice)
     case Kind::noColon:
         return std::string(kNoColon.view()) + quoted(notice.value) + std::string(kLineSkipped.view());
     case Kind::unknownKey:
-        return std::string(kUnknownKey.view()) + quoted(notice.typedKey) + std::string(kUnknownKeyEnd.view());
+        return std::string(kUnknownKey.view()) + quoted(notice.typedKey) + std::string(kUnknownKeyEnd.view()) +
+               keysListed() + std::string(kListEnd.view());
     case Kind::givenTwice:
         return std::string(kKey.view()) + quoted(notice.typedKey) + std::string(kAlreadyOnLine.view()) +
                std::to_string(notice.firstLine) + std::string(kThisLineSkipped.view());
     case Kind::unknownForm:
         return std::string(kUnknownForm.view()) + quoted(notice.value) + std::string(kUnknownFormEnd.view()) +
-               std::string(kShownAsPercentOnTop.view()) + dToShortestStrWithComma(kPercentStep);
+               formsListed() + std::string(kFormsEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
+               dToShortestStrWithComma(defaultStep(kFallbackForm));
     case Kind::notANumber:
         return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kNotANumber.view()) +
                insteadOf(notice);
@@ -130,7 +174,7 @@ std::string whatIsWrong(const DispenserNotice& notice)
     case Kind::formWithoutSetValue:
         return std::string(kFormWithout.view()) + quoted(std::string(controllerFormName(notice.form))) +
                std::string(kFormWithoutEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
-               dToShortestStrWithComma(kPercentStep);
+               dToShortestStrWithComma(defaultStep(kFallbackForm));
     case Kind::textCut:
         return std::string(kTextCut.view()) + std::to_string(kLongestRecordText) + std::string(kTextCutEnd.view()) +
                " " + std::to_string(kLongestRecordText);

@@ -1,5 +1,6 @@
 #include "record/journal_line.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,11 +27,6 @@ std::string errorNumber(const std::optional<double>& error)
     return error ? dToHundredthsStrWithComma(*error) : std::string();
 }
 
-void addEmptyFields(std::vector<std::string>& fields, int count)
-{
-    for (int i = 0; i < count; ++i) fields.emplace_back();
-}
-
 }  // namespace
 
 std::string csvTextField(std::string_view utf8)
@@ -48,61 +44,123 @@ std::string csvTextField(std::string_view utf8)
     return quoted + "\"";
 }
 
+namespace {
+
+// A field of the line from the record of the run.
+using JournalField = std::function<std::string(const RunRecord&)>;
+
+struct JournalColumn {
+    std::string name;
+    JournalField field;
+};
+
+const DoseTable* dosesOf(const RunRecord& record) { return record.answer.doses ? &*record.answer.doses : nullptr; }
+
+// A's or B's value, and its largest error.
+JournalField gridValueOf(std::optional<GridChoice> DoseTable::*choice)
+{
+    return [choice](const RunRecord& record) {
+        const DoseTable* doses = dosesOf(record);
+        return doses && (doses->*choice) ? gridText((doses->*choice)->value) : std::string();
+    };
+}
+
+JournalField largestAfter(std::optional<GridChoice> DoseTable::*choice)
+{
+    return [choice](const RunRecord& record) {
+        const DoseTable* doses = dosesOf(record);
+        if (!doses || !(doses->*choice)) return std::string();
+        return dToLargestErrorStrWithComma((doses->*choice)->column.largest, doses->limits);
+    };
+}
+
+// The journal's columns in their order, each with the field it writes: the
+// header and every line are made from this one list.
+std::vector<JournalColumn> journalColumns()
+{
+    std::vector<JournalColumn> columns = {
+        {"дата", [](const RunRecord& record) { return dateText(record.time); }},
+        {"время", [](const RunRecord& record) { return timeText(record.time); }},
+    };
+    for (const DispenserKeyRow& row : kDispenserKeys) {
+        if (row.kind != KeyKind::recordText) continue;
+        const DispenserKey key = row.key;
+        columns.push_back({std::string(row.label),
+                           [key](const RunRecord& record) { return csvTextField(recordText(record.dispenser, key)); }});
+    }
+    columns.push_back({"контроллер", [](const RunRecord& record) {
+                           return std::string(controllerFormName(record.dispenser.settings.controller.form));
+                       }});
+    columns.push_back({"установлено", [](const RunRecord& record) {
+                           const Controller& controller = record.dispenser.settings.controller;
+                           return controller.setValue ? typedNumber(controller.setValueText) : std::string();
+                       }});
+    for (std::size_t i = 0; i < kRefuelCount; ++i) {
+        const std::string number = std::to_string(i + 1);
+        columns.push_back(
+            {"эталон " + number, [i](const RunRecord& record) { return valueAsReadText(record.table[i].reference); }});
+    }
+    for (std::size_t i = 0; i < kRefuelCount; ++i) {
+        const std::string number = std::to_string(i + 1);
+        columns.push_back(
+            {"счётчик " + number, [i](const RunRecord& record) { return valueAsReadText(record.table[i].raw); }});
+    }
+    for (std::size_t i = 0; i < kRefuelCount; ++i) {
+        const std::string number = std::to_string(i + 1);
+        columns.push_back({"сейчас " + number + ", %",
+                           [i](const RunRecord& record) { return errorNumber(doseError(record.table[i], 0.0)); }});
+    }
+    columns.push_back({"А", gridValueOf(&DoseTable::a)});
+    columns.push_back({"наибольшая после А, %", largestAfter(&DoseTable::a)});
+    columns.push_back({"Б", gridValueOf(&DoseTable::b)});
+    columns.push_back({"наибольшая после Б, %", largestAfter(&DoseTable::b)});
+    columns.push_back({"ввести", [](const RunRecord& record) {
+                           const DoseTable* doses = dosesOf(record);
+                           const GridChoice* entered = doses ? valueToEnter(*doses) : nullptr;
+                           return entered ? gridText(entered->value) : std::string();
+                       }});
+    columns.push_back(
+        {"предупреждений", [](const RunRecord& record) { return std::to_string(record.warnings.size()); }});
+    columns.push_back({"версия", [](const RunRecord&) { return std::string(kProgramVersion); }});
+    return columns;
+}
+
+const std::vector<JournalColumn>& theColumns()
+{
+    static const std::vector<JournalColumn> columns = journalColumns();
+    return columns;
+}
+
+}  // namespace
+
 std::string journalHeader()
 {
-    std::vector<std::string> names = {"дата",    "время",  "АЗС",         "ТРК",        "рукав",
-                                      "топливо", "мерник", "исполнитель", "контроллер", "установлено"};
-    // Built up a piece at a time: GCC 12 warns wrongly (-Wrestrict) about a
-    // literal added to a temporary string.
-    for (const char* column : {"эталон ", "счётчик ", "сейчас "}) {
-        for (int i = 1; i <= kRefuelCount; ++i) {
-            std::string name = column;
-            name += std::to_string(i);
-            if (column == std::string_view("сейчас ")) name += ", %";
-            names.push_back(name);
-        }
-    }
-    for (const char* name :
-         {"А", "наибольшая после А, %", "Б", "наибольшая после Б, %", "ввести", "предупреждений", "версия"}) {
-        names.emplace_back(name);
-    }
     std::string header = kByteOrderMark;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::vector<JournalColumn>& columns = theColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) header += kSeparator;
-        header += names[i];
+        header += columns[i].name;
     }
     return header + kJournalLineEnd;
 }
 
 std::string journalLine(const RunRecord& record)
 {
-    std::vector<std::string> fields = {dateText(record.time), timeText(record.time)};
-    for (const std::string& text : record.dispenser.record) fields.push_back(csvTextField(text));
-    const Controller& controller = record.dispenser.settings.controller;
-    fields.emplace_back(controllerFormName(controller.form));
-    fields.push_back(controller.setValue ? typedNumber(controller.setValueText) : "");
-
-    const std::optional<DoseTable>& doses = record.answer.doses;
-    for (const RefuelPair& pair : record.table) fields.push_back(valueAsReadText(pair.reference));
-    for (const RefuelPair& pair : record.table) fields.push_back(valueAsReadText(pair.raw));
-    for (const RefuelPair& pair : record.table) fields.push_back(errorNumber(doseError(pair, 0.0)));
-    for (const std::optional<GridChoice>* choice : {doses ? &doses->a : nullptr, doses ? &doses->b : nullptr}) {
-        if (choice && *choice) {
-            fields.push_back(gridText((*choice)->value));
-            fields.push_back(dToLargestErrorStrWithComma((*choice)->column.largest, doses->limits));
-        } else {
-            addEmptyFields(fields, 2);
-        }
-    }
-    const GridChoice* entered = doses ? valueToEnter(*doses) : nullptr;
-    fields.push_back(entered ? gridText(entered->value) : "");
-    fields.push_back(std::to_string(record.warnings.size()));
-    fields.emplace_back(kProgramVersion);
-
     std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::vector<JournalColumn>& columns = theColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) line += kSeparator;
-        line += fields[i];
+        line += columns[i].field(record);
     }
     return line + kJournalLineEnd;
+}
+
+JournalHeaderKind journalHeaderKind(std::string_view start)
+{
+    const std::string current = journalHeader();
+    if (start.starts_with(current)) return JournalHeaderKind::current;
+    for (const std::string_view header : kJournalHeaders) {
+        if (header != current && start.starts_with(header)) return JournalHeaderKind::earlier;
+    }
+    return JournalHeaderKind::foreign;
 }

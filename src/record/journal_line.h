@@ -21,6 +21,21 @@ std::string journalHeader();
 // The run's line, with its CR LF.
 std::string journalLine(const RunRecord& record);
 
+// Every header this program has written, the newest (journalHeader's) first:
+// a journal that begins with an earlier one is this program's, of an earlier
+// version, and not another program's.
+inline constexpr std::string_view kJournalHeaders[] = {
+    "\xEF\xBB\xBF"
+    "дата;время;АЗС;ТРК;рукав;топливо;мерник;исполнитель;контроллер;установлено;эталон 1;эталон 2;эталон 3;эталон 4;"
+    "эталон 5;счётчик 1;счётчик 2;счётчик 3;счётчик 4;счётчик 5;сейчас 1, %;сейчас 2, %;сейчас 3, %;сейчас 4, %;"
+    "сейчас 5, %;А;наибольшая после А, %;Б;наибольшая после Б, %;ввести;предупреждений;версия\r\n",
+};
+
+// Whose journal begins with `start`: this version's, an earlier version's,
+// or another program's (or a file that is no journal).
+enum class JournalHeaderKind { current, earlier, foreign };
+JournalHeaderKind journalHeaderKind(std::string_view start);
+
 // A text field as Excel takes it as text: one that starts with '=', '+', '-'
 // or '@' (a formula to Excel) gets a leading '\''; one with ';', '"' or a
 // line end is quoted, its '"' doubled.

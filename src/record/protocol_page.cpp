@@ -51,24 +51,19 @@ std::string orToFillIn(const std::string& utf8Value)
 // the lines it needs and no more.
 std::string fieldsBlock(const RunRecord& record)
 {
-    const std::array<std::string, kRecordFieldCount>& texts = record.dispenser.record;
     const Controller& controller = record.dispenser.settings.controller;
-    const std::string setValue = controller.setValue ? setValueText(controller) : "";
-    const std::pair<const char*, std::string> fields[] = {
-        {"АЗС", orToFillIn(texts[0])},
-        {"ТРК", orToFillIn(texts[1])},
-        {"рукав", orToFillIn(texts[2])},
-        {"топливо", orToFillIn(texts[3])},
-        {"мерник", orToFillIn(texts[4])},
-        {"исполнитель", orToFillIn(texts[5])},
-        {"контроллер", htmlText(controllerFormName(controller.form))},
-        {"установлено до настройки", orToFillIn(setValue)},
-        {"дата и время расчёта", dateText(record.time) + " " + timeText(record.time)},
-        {"программа", std::string(kProgramName) + " " + std::string(kProgramVersion)},
-    };
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const DispenserKeyRow& row : kDispenserKeys) {
+        if (row.kind == KeyKind::recordText)
+            fields.emplace_back(row.label, orToFillIn(recordText(record.dispenser, row.key)));
+    }
+    fields.emplace_back("контроллер", htmlText(controllerFormName(controller.form)));
+    fields.emplace_back("установлено до настройки", orToFillIn(setValueText(controller)));
+    fields.emplace_back("дата и время расчёта", dateText(record.time) + " " + timeText(record.time));
+    fields.emplace_back("программа", std::string(kProgramName) + " " + std::string(kProgramVersion));
     std::string html = "<p class=\"fields\">\n";
     for (const auto& [name, value] : fields) {
-        html += "<span class=\"field\">" + std::string(name) + ": <b>" + value + "</b></span>\n";
+        html += "<span class=\"field\">" + name + ": <b>" + value + "</b></span>\n";
     }
     return html + "</p>\n";
 }
@@ -81,17 +76,12 @@ std::string cell(const std::string& content, bool label = false)
 std::string doseTableHtml(const DoseTable& table)
 {
     std::vector<const ErrorColumn*> columns{&table.now};
-    std::vector<std::string> headers{"сейчас, %"};
-    if (table.a) {
-        columns.push_back(&table.a->column);
-        headers.emplace_back("после А, %");
-    }
-    if (table.b) {
-        columns.push_back(&table.b->column);
-        headers.emplace_back("после Б, %");
-    }
-    std::string html = "<table class=\"doses\">\n<tr><th>доза</th><th>эталон</th><th>счётчик</th>";
-    for (const std::string& header : headers) html += "<th>" + header + "</th>";
+    if (table.a) columns.push_back(&table.a->column);
+    if (table.b) columns.push_back(&table.b->column);
+    std::string html = "<table class=\"doses\">\n<tr>";
+    for (const std::string_view header : {kDoseHeader.view(), kReferenceHeader.view(), kRawHeader.view()})
+        html += "<th>" + std::string(header) + "</th>";
+    for (std::size_t c = 0; c < columns.size(); ++c) html += "<th>" + std::string(kErrorHeaders[c]) + "</th>";
     html += "</tr>\n";
     for (std::size_t i = 0; i < table.doses.size(); ++i) {
         html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(valueAsReadText(table.doses[i].reference))) +
@@ -99,12 +89,12 @@ std::string doseTableHtml(const DoseTable& table)
         for (const ErrorColumn* column : columns) html += cell(doseErrorText(column->errors[i]));
         html += "</tr>\n";
     }
-    html += "<tr><td class=\"label\" colspan=\"3\">наибольшая по модулю</td>";
+    html += "<tr><td class=\"label\" colspan=\"3\">" + std::string(kLargestLabel.view()) + "</td>";
     for (const ErrorColumn* column : columns) html += cell(dToLargestErrorStrWithComma(column->largest, table.limits));
     html += "</tr>\n";
     for (const double limit : table.limits) {
-        html += "<tr><td class=\"label\" colspan=\"3\">в пределах ±" + limitText(limit) + " %</td>";
-        for (const ErrorColumn* column : columns) html += cell(withinLimit(*column, limit) ? "да" : "нет");
+        html += "<tr><td class=\"label\" colspan=\"3\">" + withinLabel(limit) + "</td>";
+        for (const ErrorColumn* column : columns) html += cell(std::string(verdictText(*column, limit)));
         html += "</tr>\n";
     }
     html += "</table>\n";

@@ -44,6 +44,31 @@ consteval ProgramText<N> programText(const char8_t (&utf8)[N])
     return text;
 }
 
+// Whether UTF-8 text (a plain literal of the source, which the compilers
+// keep in UTF-8) holds only characters that Windows-1251 has: for the words
+// of a table, checked in a static_assert beside it.
+constexpr bool fitsTheCodePage(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        char32_t codePoint = lead;
+        std::size_t length = 1;
+        if ((lead & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            codePoint = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            length = 2;
+        } else if ((lead & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+            codePoint = ((lead & 0x0Fu) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6) |
+                        (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            length = 3;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (cp1251Byte(codePoint) == 0 && codePoint != 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 // The characters of UTF-8 text: its bytes that start one.
 constexpr std::size_t characterCount(std::string_view utf8)
 {
