@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadingNotes notes;
     notes.lineCount = kValueLineCount;
 
-    const DoseWarnings warnings = doseWarnings(table, notes);
+    const RefuellingWarnings warnings = refuellingWarnings(table, notes);
     for (const Warning& warning : warnings.items) {
         checkPrintable(warning.text);
         if (warning.text.empty() || warning.text.front() != '\n') abort();
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string answer = sweepAnswerText(values, input.ConsumeBool());
     checkPrintable(answer);
     if (!answer.empty() && answer.back() != '\n') abort();
-    if (values.doses) checkDoseTable(*values.doses);
+    if (values.doseTable) checkDoseTable(*values.doseTable);
 
     // Every own correction is one of the corners weighed.
     if (const std::optional<EvenCorrection> even = evenCorrection(table)) {

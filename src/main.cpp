@@ -42,7 +42,7 @@ int main()
 
     // Before the sweep, so that a long one can be stopped to mend in.txt.
     const Warnings lineWarnings = readingWarnings(notes);
-    const DoseWarnings doses = doseWarnings(table, notes);
+    const RefuellingWarnings doses = refuellingWarnings(table, notes);
     const DispenserReading dispenser = readDispenser();
     Warnings warnings = questions.warnings;
     for (const Warnings* more : {&lineWarnings, &doses.items, &dispenser.warnings}) {

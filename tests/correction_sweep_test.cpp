@@ -174,7 +174,7 @@ TEST_F(Sweep, ReportsATableThatCannotBeCreated)
     EXPECT_EQ(outcome.end, SweepEnd::cannotCreate);
     // Windows says "access denied" (5) for a folder; the name tells the cause.
     EXPECT_EQ(outcome.error, kIsAFolder);
-    EXPECT_EQ(tableFileProblem(outcome.error, outPath().c_str()), TableFileProblem::folderInTheWay);
+    EXPECT_EQ(fileWriteProblem(outcome.error, outPath().c_str()), FileWriteProblem::folderInTheWay);
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
 
@@ -187,19 +187,19 @@ TEST_F(Sweep, AHiddenOrSystemTableRefusedIsNamedByItsAttribute)
     std::ofstream(outPath(), std::ios::binary) << "earlier\r\n";
     const struct {
         unsigned long attributes;
-        TableFileProblem problem;
+        FileWriteProblem problem;
     } cases[] = {
-        {FILE_ATTRIBUTE_HIDDEN, TableFileProblem::hiddenOrSystem},
-        {FILE_ATTRIBUTE_SYSTEM, TableFileProblem::hiddenOrSystem},
-        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, TableFileProblem::hiddenOrSystem},
-        {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY, TableFileProblem::hiddenOrSystem},
-        {FILE_ATTRIBUTE_READONLY, TableFileProblem::readOnlyFile},
-        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, TableFileProblem::readOnlyFile},
-        {FILE_ATTRIBUTE_NORMAL, TableFileProblem::notWritable},
+        {FILE_ATTRIBUTE_HIDDEN, FileWriteProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_SYSTEM, FileWriteProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, FileWriteProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY, FileWriteProblem::hiddenOrSystem},
+        {FILE_ATTRIBUTE_READONLY, FileWriteProblem::readOnlyFile},
+        {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, FileWriteProblem::readOnlyFile},
+        {FILE_ATTRIBUTE_NORMAL, FileWriteProblem::notWritable},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SetFileAttributesA(outPath().c_str(), c.attributes));
-        EXPECT_EQ(tableFileProblem(kAccessDenied, outPath().c_str()), c.problem) << "attributes " << c.attributes;
+        EXPECT_EQ(fileWriteProblem(kAccessDenied, outPath().c_str()), c.problem) << "attributes " << c.attributes;
     }
     SetFileAttributesA(outPath().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -210,13 +210,13 @@ TEST_F(Sweep, APermissionRefusedIsTheFilesOwnWhenItsFolderCanBeWritten)
 {
     // Root may write anywhere, so the refusal itself is not made here: the
     // classification of an EACCES looks at the file and at its folder.
-    EXPECT_EQ(tableFileProblem(EACCES, outPath().c_str()), TableFileProblem::notWritable) << "no file";
+    EXPECT_EQ(fileWriteProblem(EACCES, outPath().c_str()), FileWriteProblem::notWritable) << "no file";
     std::ofstream(outPath(), std::ios::binary) << "earlier\n";
-    EXPECT_EQ(tableFileProblem(EACCES, outPath().c_str()), TableFileProblem::readOnlyFile);
-    EXPECT_EQ(tableFileProblem(EROFS, outPath().c_str()), TableFileProblem::notWritable) << "a read-only disk";
+    EXPECT_EQ(fileWriteProblem(EACCES, outPath().c_str()), FileWriteProblem::readOnlyFile);
+    EXPECT_EQ(fileWriteProblem(EROFS, outPath().c_str()), FileWriteProblem::notWritable) << "a read-only disk";
     std::filesystem::remove(outPath());
     std::filesystem::create_directory(outPath());
-    EXPECT_EQ(tableFileProblem(EACCES, outPath().c_str()), TableFileProblem::notWritable) << "a folder";
+    EXPECT_EQ(fileWriteProblem(EACCES, outPath().c_str()), FileWriteProblem::notWritable) << "a folder";
 }
 
 TEST_F(Sweep, ReportsAFailedWrite)
@@ -226,7 +226,7 @@ TEST_F(Sweep, ReportsAFailedWrite)
     const SweepOutcome outcome = sweep(0, 2, 1.0f, kAllTens);
     EXPECT_EQ(outcome.end, SweepEnd::writeFailed);
     EXPECT_EQ(outcome.error, static_cast<unsigned long>(ENOSPC));
-    EXPECT_EQ(tableFileProblem(outcome.error, outPath().c_str()), TableFileProblem::diskFull);
+    EXPECT_EQ(fileWriteProblem(outcome.error, outPath().c_str()), FileWriteProblem::diskFull);
     EXPECT_EQ(outcome.rowsWritten, 0);
 }
 #endif

@@ -13,12 +13,13 @@
 #include "doses/own_corrections.h"
 #include "emulated_samples.h"
 #include "number_text/rounded_number_text.h"
+#include "refuel_tables.h"
 
 namespace {
 
 // Doses of 5, 10, 20, 50 and 100 L from a sound dispenser (program_texts.h's
 // kHonestDoses): own corrections 2,2 to 2,6 %, the zero at 2,5727.
-const RefuelTable kHonest = {{{5.11f, 5.0f}, {10.25f, 10.0f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.0f}}};
+const RefuelTable& kHonest = tables::kHonest;
 
 std::string shown(const std::optional<double>& value) { return value ? dToHundredthsStrWithComma(*value) : "?"; }
 

@@ -35,12 +35,11 @@ DispenserSettings settingsOf(const Controller& controller, std::optional<double>
     return {controller, limit};
 }
 
-// texts::kHonestDoses: A and B in each form, the values of the issue's
-// examples.
+// texts::kHonestDoses: A and B in each form, the values worked out by hand
+// for the operator guide's examples.
 TEST(DoseTable, NamesAAndBInTheControllersForm)
 {
-    const RefuelTable honest = {
-        {{5.11f, 5.00f}, {10.25f, 10.00f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.00f}}};
+    const RefuelTable& honest = tables::kHonest;
     struct FormCase {
         const char* name;
         Controller controller;

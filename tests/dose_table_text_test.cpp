@@ -9,14 +9,14 @@
 #include "answer/sweep_answer.h"
 #include "number_text/rounded_number_text.h"
 #include "program_texts.h"
+#include "refuel_tables.h"
 #include "transcript_check.h"
 
 namespace {
 
 using namespace texts;
 
-const RefuelTable kHonest = {
-    {{5.11f, 5.00f}, {10.25f, 10.00f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.00f}}};
+const RefuelTable& kHonest = tables::kHonest;
 
 std::string tableFor(const RefuelTable& doses, const DispenserSettings& settings)
 {
@@ -27,21 +27,8 @@ std::string tableFor(const RefuelTable& doses, const DispenserSettings& settings
 // values in 11, the errors in 12, 13 and 13, the labels in 26.
 TEST(DoseTableText, LaysTheTableOutInItsColumns)
 {
-    EXPECT_TRANSCRIPT(tableFor(kHonest, {}),
-                      "погрешность доз в процентах: (показание - эталон) / эталон · 100\n"
-                      "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                      "   1       5,11       5,00       -2,15        +0,36        +0,20\n"
-                      "   2      10,25      10,00       -2,44        +0,07        -0,10\n"
-                      "   3      20,52      20,01       -2,49        +0,02        -0,15\n"
-                      "   4      51,30      50,01       -2,51        -0,01        -0,17\n"
-                      "   5     102,60     100,00       -2,53        -0,03        -0,19\n"
-                      "наибольшая по модулю              2,53         0,36         0,20\n"
-                      "в пределах ±0,25 %                 нет          нет           да\n"
-                      "в пределах ±0,5 %                  нет           да           да\n"
-                      "А: +2,57 % к нынешней — для нулевой средней разности\n"
-                      "Б: +2,40 % к нынешней — для наименьшей погрешности доз\n"
-                      "ввести в контроллер: поправку +2,40 % к нынешней (Б)\n" +
-                          kNotTheSum);
+    // texts::kHonestDosesTable spells out every character of the layout.
+    EXPECT_TRANSCRIPT(tableFor(kHonest, {}), kHonestDosesTable);
 }
 
 // A longer value widens its own line, keeping a blank before it; the others

@@ -86,17 +86,17 @@ TEST(ReadingWarnings, NothingForACleanFile)
 
 // The warnings about doses for this in.txt, in UTF-8, and whether they ask
 // for in.txt to be mended.
-DoseWarnings doseWarningsFor(const std::string& content)
+RefuellingWarnings refuellingWarningsFor(const std::string& content)
 {
     std::istringstream in(content);
     RefuelTable table;
     ReadingNotes notes;
     EXPECT_TRUE(readRefuelValues(in, table, notes));
-    DoseWarnings warnings = doseWarnings(table, notes);
+    RefuellingWarnings warnings = refuellingWarnings(table, notes);
     return warnings;
 }
 
-TEST(DoseWarnings, NameALoneZeroOnlyWhereItsLineSaidNothingElse)
+TEST(RefuellingWarnings, NameALoneZeroOnlyWhereItsLineSaidNothingElse)
 {
     struct ZeroCase {
         const char* name;
@@ -120,28 +120,28 @@ TEST(DoseWarnings, NameALoneZeroOnlyWhereItsLineSaidNothingElse)
         {"both values 0", "1\n0\n1\n1\n1\n1\n0\n1\n1\n1\n", ""},
     };
     for (const ZeroCase& c : cases) {
-        const DoseWarnings warnings = doseWarningsFor(c.data);
+        const RefuellingWarnings warnings = refuellingWarningsFor(c.data);
         EXPECT_TRANSCRIPT(consoleText(warnings.items), c.warnings) << c.name;
         EXPECT_EQ(warnings.asksToMend, !c.warnings.empty()) << c.name;
     }
 }
 
-TEST(DoseWarnings, ComeInTheOrderOfTheFirstRefuellingEachNames)
+TEST(RefuellingWarnings, ComeInTheOrderOfTheFirstRefuellingEachNames)
 {
     // Refuelling 1 a typo far above the others, 2 read as 0, 4 a typo far
     // below: each warning where its refuelling stands.
-    const DoseWarnings warnings =
-        doseWarningsFor("412,50\n389,20\n455,75\n39,81\n420,35\n40,894\n0\n451,82\n394,67\n416,72\n");
+    const RefuellingWarnings warnings =
+        refuellingWarningsFor("412,50\n389,20\n455,75\n39,81\n420,35\n40,894\n0\n451,82\n394,67\n416,72\n");
     EXPECT_TRANSCRIPT(consoleText(warnings.items), standsApart(1, "908,7054", "0,8698", "0,8711") +
                                                        meterZero(2, "389,2") +
                                                        standsApart(4, "-89,9131", "0,8698", "0,8711"));
     EXPECT_TRUE(warnings.asksToMend);
 }
 
-TEST(DoseWarnings, RefuellingsAlikeAskForNothingToBeMended)
+TEST(RefuellingWarnings, RefuellingsAlikeAskForNothingToBeMended)
 {
     // Small doses at low flow need more than the others, alike.
-    const DoseWarnings alike = doseWarningsFor("2,07\n5,17\n10,22\n20,45\n51,15\n2\n5\n10\n20\n50\n");
+    const RefuellingWarnings alike = refuellingWarningsFor("2,07\n5,17\n10,22\n20,45\n51,15\n2\n5\n10\n20\n50\n");
     EXPECT_TRANSCRIPT(consoleText(alike.items),
                       standApartAlike("1 и 2", "3,4000", "3,5000", "2,2000", "2,3000", "1, 2, 6 и 7"));
     EXPECT_FALSE(alike.asksToMend);

@@ -51,6 +51,13 @@ void writeTheSamples(const WorkFolder& folder)
     folder.writeFile("kolonka.txt", sourceFile("examples/kolonka.txt"));
 }
 
+// A file of the folder as text for a transcript comparison; a missing one
+// reads as a line that says so.
+std::string fileOrNothing(const WorkFolder& folder, const std::string& name)
+{
+    return folder.readFile(name).value_or("(no file " + name + ")");
+}
+
 // The journal's first line, the columns' names, and the rest.
 std::string afterTheHeader(const std::string& journal) { return journal.substr(journal.find("\r\n") + 2); }
 
@@ -64,8 +71,8 @@ TEST(RunRecord, TheSamplesGiveTheStoredProtocolAndJournal)
     expectEnded(result, 0);
     // examples/protokol.html and examples/zhurnal.csv are this run's, as the
     // program wrote them; the Windows program writes the same bytes.
-    EXPECT_EQ(folder.readFile("protokol.html"), sourceFile("examples/protokol.html"));
-    EXPECT_EQ(folder.readFile("zhurnal.csv"), sourceFile("examples/zhurnal.csv"));
+    EXPECT_TRANSCRIPT(fileOrNothing(folder, "protokol.html"), sourceFile("examples/protokol.html"));
+    EXPECT_TRANSCRIPT(fileOrNothing(folder, "zhurnal.csv"), sourceFile("examples/zhurnal.csv"));
     EXPECT_FALSE(folder.exists("protokol.html.tmp"));
 }
 
@@ -81,7 +88,7 @@ TEST(RunRecord, ASecondRunAddsOneLineAndNoSecondMark)
 
     const std::optional<std::string> second = folder.readFile("zhurnal.csv");
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(*second, *first + afterTheHeader(*first));
+    EXPECT_TRANSCRIPT(*second, *first + afterTheHeader(*first));
     EXPECT_EQ(second->find("\xEF\xBB\xBF", 1), std::string::npos);
 }
 
@@ -91,7 +98,7 @@ void expectTheJournalLeftAsItWas(const WorkFolder& folder, const RunResult& resu
 {
     expectEnded(result, 0);
     EXPECT_TRANSCRIPT_ENDS_WITH(result.console, warning + kPause);
-    EXPECT_EQ(folder.readFile("zhurnal.csv"), journal);
+    EXPECT_TRANSCRIPT(fileOrNothing(folder, "zhurnal.csv"), journal);
     EXPECT_TRUE(folder.exists("protokol.html"));
 }
 
@@ -147,11 +154,16 @@ TEST(RunRecord, ALineThatDoesNotFitIsCutOffWhole)
     const std::string earlier = *folder.readFile("zhurnal.csv");
     const std::string line = afterTheHeader(earlier);
     constexpr std::size_t kLimit = 20'000;
+    // Half a line short of the limit: whole lines, then a last one made
+    // longer by a note. Each line added leaves at least one more line of room
+    // below the target, so the note is never negative.
+    const std::size_t target = kLimit - line.size() / 2;
     std::string journal = earlier;
-    while (journal.size() + 2 * line.size() < kLimit) journal += line;
-    // Half a line short of the limit: a last line made longer by a note.
-    const std::size_t note = kLimit - line.size() / 2 - journal.size() - line.size();
+    ASSERT_LE(journal.size() + line.size(), target);
+    while (journal.size() + 2 * line.size() <= target) journal += line;
+    const std::size_t note = target - journal.size() - line.size();
     journal += std::string(note, 'x') + line;
+    ASSERT_EQ(journal.size(), target);
     folder.writeFile("zhurnal.csv", journal);
     ASSERT_LT(journal.size(), kLimit);
     ASSERT_GT(journal.size() + line.size(), kLimit);
@@ -196,8 +208,8 @@ TEST(RunRecord, AnInterruptedRunWritesNeither)
     const RunResult result = e2e::runProgram(folder, options);
 
     expectEnded(result, 1);
-    EXPECT_EQ(folder.readFile("zhurnal.csv"), journal);
-    EXPECT_EQ(folder.readFile("protokol.html"), "earlier");
+    EXPECT_TRANSCRIPT(fileOrNothing(folder, "zhurnal.csv"), journal);
+    EXPECT_TRANSCRIPT(fileOrNothing(folder, "protokol.html"), "earlier");
 }
 
 TEST(RunRecord, AProtocolThatCannotBeWrittenIsSaidAndTheStatusStays)

@@ -23,8 +23,7 @@
 
 namespace {
 
-const RefuelTable kHonest = {
-    {{5.11f, 5.00f}, {10.25f, 10.00f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.00f}}};
+const RefuelTable& kHonest = tables::kHonest;
 
 DispenserDescription pulsesDispenser()
 {
@@ -94,27 +93,30 @@ TEST(CsvTextField, QuotesAndKeepsFormulasText)
 
 TEST(Journal, WritesTheRunsValuesAsExcelReadsThem)
 {
-    EXPECT_EQ(journalHeader(),
-              "\xEF\xBB\xBF"
-              "дата;время;АЗС;ТРК;рукав;топливо;мерник;исполнитель;контроллер;установлено;эталон 1;эталон 2;эталон 3;"
-              "эталон 4;эталон 5;счётчик 1;счётчик 2;счётчик 3;счётчик 4;счётчик 5;сейчас 1, %;сейчас 2, %;сейчас 3, "
-              "%;сейчас 4, %;сейчас 5, %;А;наибольшая после А, %;Б;наибольшая после Б, %;ввести;предупреждений;"
-              "версия\r\n");
+    EXPECT_TRANSCRIPT(
+        journalHeader(),
+        "\xEF\xBB\xBF"
+        "дата;время;АЗС;ТРК;рукав;топливо;мерник;исполнитель;контроллер;установлено;эталон 1;эталон 2;эталон 3;"
+        "эталон 4;эталон 5;счётчик 1;счётчик 2;счётчик 3;счётчик 4;счётчик 5;сейчас 1, %;сейчас 2, %;сейчас 3, "
+        "%;сейчас 4, %;сейчас 5, %;А;наибольшая после А, %;Б;наибольшая после Б, %;ввести;предупреждений;"
+        "версия\r\n");
     RunRecord record = recordOf(kHonest, pulsesDispenser());
     record.warnings = {{WarningSubject::inTxtLine, "\nвнимание: первое"},
                        {WarningSubject::kolonkaTxt, "\nвнимание: второе"}};
-    EXPECT_EQ(journalLine(record),
-              "17.12.2026;09:05;АЗС №7;3;;;М2р-10, №4512;Иванов И. И.;импульсов на литр;1000,00;5,11;10,25;20,52;51,30;"
-              "102,60;5,00;10,00;20,01;50,01;100,00;-2,15;-2,44;-2,49;-2,51;-2,53;974,92;0,36;976,57;0,20;976,57;2;"
-              "1.0.0.0\r\n");
+    EXPECT_TRANSCRIPT(
+        journalLine(record),
+        "17.12.2026;09:05;АЗС №7;3;;;М2р-10, №4512;Иванов И. И.;импульсов на литр;1000,00;5,11;10,25;20,52;51,30;"
+        "102,60;5,00;10,00;20,01;50,01;100,00;-2,15;-2,44;-2,49;-2,51;-2,53;974,92;0,36;976,57;0,20;976,57;2;"
+        "1.0.0.0\r\n");
 
     // No B, no kolonka.txt, a dose not compared: those fields empty.
     RefuelTable sample = tables::kSample;
     sample[2].raw = 0.0f;
     const std::string line = journalLine(recordOf(sample, DispenserDescription{}));
-    EXPECT_EQ(line,
-              "17.12.2026;09:05;;;;;;;процент;;412,50;389,20;455,75;398,10;420,35;408,94;385,84;0,00;394,67;416,72;"
-              "-0,86;-0,86;;-0,86;-0,86;29,25;28,14;0,87;0,00;0,87;0;1.0.0.0\r\n");
+    EXPECT_TRANSCRIPT(
+        line,
+        "17.12.2026;09:05;;;;;;;процент;;412,50;389,20;455,75;398,10;420,35;408,94;385,84;0,00;394,67;416,72;"
+        "-0,86;-0,86;;-0,86;-0,86;29,25;28,14;0,87;0,00;0,87;0;1.0.0.0\r\n");
 }
 
 TEST(ProtocolPage, HoldsTheRunAndEscapesEveryTextFromItsFiles)
@@ -263,8 +265,8 @@ std::vector<std::string> columnsOfLine(const std::string& line)
 TEST(RecordFollowsTheConsole, ThePagesHeadersAreTheConsoles)
 {
     const RunRecord record = recordOf(kHonest, pulsesDispenser());
-    ASSERT_TRUE(record.answer.doses && record.answer.doses->b) << "a table with all three columns of errors";
-    const std::string console = doseTableText(*record.answer.doses);
+    ASSERT_TRUE(record.answer.doseTable && record.answer.doseTable->b) << "a table with all three columns of errors";
+    const std::string console = doseTableText(*record.answer.doseTable);
     const std::size_t headerStart = console.find('\n') + 1;
     const std::string headerLine = console.substr(headerStart, console.find('\n', headerStart) - headerStart);
     const std::string page = protocolPage(record);
@@ -272,7 +274,7 @@ TEST(RecordFollowsTheConsole, ThePagesHeadersAreTheConsoles)
     const std::vector<std::string> headers = cellsOf(table.substr(0, table.find("</tr>")), "th");
     EXPECT_EQ(headers, columnsOfLine(headerLine));
     // The labels of the last rows too.
-    for (const double limit : record.answer.doses->limits) {
+    for (const double limit : record.answer.doseTable->limits) {
         EXPECT_NE(console.find(withinLabel(limit)), std::string::npos);
         EXPECT_NE(page.find(">" + withinLabel(limit) + "<"), std::string::npos);
     }
@@ -293,8 +295,8 @@ TEST(RecordFollowsTheConsole, EveryControllerFormReachesTheConsoleThePageAndTheJ
         controller.setValue = 1.0;
         controller.setValueText = "1";
         const RunRecord record = recordOf(kHonest, dispenser);
-        ASSERT_TRUE(record.answer.doses && record.answer.doses->a);
-        const DoseTable& doses = *record.answer.doses;
+        ASSERT_TRUE(record.answer.doseTable && record.answer.doseTable->a);
+        const DoseTable& doses = *record.answer.doseTable;
         const std::string value = controllerValueText(controller, valueToEnter(doses)->value);
         EXPECT_TRUE(value.starts_with(row.before) && value.ends_with(row.unit)) << value;
         EXPECT_NE(doseTableText(doses).find(value), std::string::npos);

@@ -17,6 +17,9 @@ inline const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 1
 // texts::kSampleData, examples/in.txt.
 inline const RefuelTable kSample = {
     {{412.50f, 408.94f}, {389.20f, 385.84f}, {455.75f, 451.82f}, {398.10f, 394.67f}, {420.35f, 416.72f}}};
+// texts::kHonestDoses.
+inline const RefuelTable kHonest = {
+    {{5.11f, 5.00f}, {10.25f, 10.00f}, {20.52f, 20.01f}, {51.30f, 50.01f}, {102.60f, 100.00f}}};
 // texts::kAllTensData.
 inline const RefuelTable kAllTens = {{{10, 10}, {10, 10}, {10, 10}, {10, 10}, {10, 10}}};
 // texts::kExactMetersData.
@@ -28,10 +31,8 @@ inline const RefuelTable kExactMeters = {{{46334.90f, 46334.90f},
 
 // Each table with its text.
 inline const std::pair<const RefuelTable*, const std::string*> kWithTheirTexts[] = {
-    {&kFuel, &texts::kFuelData},
-    {&kSample, &texts::kSampleData},
-    {&kAllTens, &texts::kAllTensData},
-    {&kExactMeters, &texts::kExactMetersData},
+    {&kFuel, &texts::kFuelData},       {&kSample, &texts::kSampleData},           {&kHonest, &texts::kHonestDoses},
+    {&kAllTens, &texts::kAllTensData}, {&kExactMeters, &texts::kExactMetersData},
 };
 
 }  // namespace tables

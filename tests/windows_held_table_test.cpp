@@ -81,7 +81,7 @@ TEST(JournalHeldByAnotherProgram, IsNamedAfterTheAnswerAndTheJournalIsKept)
         printed,
         withCrLf(kFuelDoses + "внимание: строка журнала zhurnal.csv не записана: " + kOpenInAnotherProgram + "\n") +
             utf8FromCp1251(pause.printed));
-    EXPECT_EQ(bytesOf(folder / "zhurnal.csv"), journal);
+    EXPECT_TRANSCRIPT(bytesOf(folder / "zhurnal.csv"), journal);
     EXPECT_TRUE(fs::exists(folder / "protokol.html"));
     fs::remove_all(folder);
 }

@@ -72,7 +72,7 @@ double shownLargest(const GridChoice& choice, const std::vector<double>& limits)
 DoseTable doseTable(const RefuelTable& table, const DispenserSettings& settings, double zeroCorrection)
 {
     DoseTable result;
-    result.doses = table;
+    result.refuellings = table;
     result.settings = settings;
     if (settings.limit) {
         result.limits = {*settings.limit};

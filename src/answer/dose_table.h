@@ -41,7 +41,7 @@ enum class OneCorrection {
 
 struct DoseTable {
     bool anyDefined = false;  // without a defined dose only `notCompared` holds anything
-    RefuelTable doses;
+    RefuelTable refuellings;
     DispenserSettings settings;
     std::vector<double> limits;  // in force, the tighter first: kolonka.txt's one, or 0,25 and 0,5
     ErrorColumn now;             // as the dispenser pours today

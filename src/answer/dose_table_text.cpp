@@ -104,10 +104,10 @@ std::string tableLines(const DoseTable& table)
     for (std::size_t c = 0; c < columns.size(); ++c) cell(text, kErrorHeaders[c], widthOfColumn(c));
     text += '\n';
 
-    for (std::size_t i = 0; i < table.doses.size(); ++i) {
+    for (std::size_t i = 0; i < table.refuellings.size(); ++i) {
         cell(text, std::to_string(i + 1), kDoseWidth);
-        cell(text, valueAsReadText(table.doses[i].reference), kValueWidth);
-        cell(text, valueAsReadText(table.doses[i].raw), kValueWidth);
+        cell(text, valueAsReadText(table.refuellings[i].reference), kValueWidth);
+        cell(text, valueAsReadText(table.refuellings[i].raw), kValueWidth);
         for (std::size_t c = 0; c < columns.size(); ++c)
             cell(text, doseErrorText(columns[c]->errors[i]), widthOfColumn(c));
         text += '\n';

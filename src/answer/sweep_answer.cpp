@@ -73,7 +73,7 @@ SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, s
         answer.zero.dependsOnCorrection && std::fabs(answer.zero.value) <= std::numeric_limits<float>::max();
     if (!answer.zeroShown) return answer;
     answer.zeroPlace = placeOfTheZero(readBackCommaText(dToRoundedStrWithComma(answer.zero.value)), outcome, typedEnd);
-    answer.doses = doseTable(table, settings, answer.zero.value);
+    answer.doseTable = doseTable(table, settings, answer.zero.value);
     return answer;
 }
 
@@ -109,7 +109,7 @@ std::string sweepAnswerText(const SweepAnswer& answer, bool inTxtToMend)
             break;
         }
         text += '\n';
-        if (answer.doses) text += doseTableText(*answer.doses);
+        if (answer.doseTable) text += doseTableText(*answer.doseTable);
     }
 
     if (outcome.rowsWritten > kExcelRows) {

@@ -42,7 +42,7 @@ struct SweepAnswer {
     // dispenser's, and NaN is none).
     bool zeroShown = false;
     ZeroPlace zeroPlace = ZeroPlace::amongTheRows;
-    std::optional<DoseTable> doses;  // after a zero that is shown
+    std::optional<DoseTable> doseTable;  // after a zero that is shown
 };
 SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd,
                         const DispenserSettings& settings);

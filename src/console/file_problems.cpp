@@ -65,20 +65,20 @@ std::string systemReason(unsigned long error)
 
 std::string whyNotWritten(unsigned long error, const char* name)
 {
-    switch (tableFileProblem(error, name)) {
-    case TableFileProblem::openInAnotherProgram:
+    switch (fileWriteProblem(error, name)) {
+    case FileWriteProblem::openInAnotherProgram:
         return std::string(kOpenInAnotherProgram.view());
-    case TableFileProblem::diskFull:
+    case FileWriteProblem::diskFull:
         return std::string(kDiskFull.view());
-    case TableFileProblem::notWritable:
+    case FileWriteProblem::notWritable:
         return std::string(kNotWritable.view());
-    case TableFileProblem::folderInTheWay:
+    case FileWriteProblem::folderInTheWay:
         return std::string(kFolderNamed.view()) + name + std::string(kRenameOrDeleteIt.view());
-    case TableFileProblem::hiddenOrSystem:
+    case FileWriteProblem::hiddenOrSystem:
         return std::string(kTheFile.view()) + name + std::string(kIsHiddenOrSystem.view());
-    case TableFileProblem::readOnlyFile:
+    case FileWriteProblem::readOnlyFile:
         return std::string(kTheFile.view()) + name + std::string(kIsReadOnly.view());
-    case TableFileProblem::other:
+    case FileWriteProblem::other:
         break;
     }
     return systemReason(error);
@@ -94,7 +94,7 @@ void explainMissingDataFile()
         say(kFolderPathUnknown);
         writeConsole(systemReason(folder.error));
     }
-    const DataFileLookup look = lookAtMissingDataFile(kDataFileName);
+    const DataFileLookup look = lookAtUnopenedFile(kDataFileName);
     if (look.isFolder) say(kDataFileIsAFolder);
     if (look.folderNotViewable) {
         say(kFolderNotViewable);
@@ -116,7 +116,7 @@ DispenserReading readDispenser()
         reading.warnings = dispenserWarnings(reading.description.notices);
         return reading;
     }
-    const DataFileLookup look = lookAtMissingDataFile(kDispenserFileName);
+    const DataFileLookup look = lookAtUnopenedFile(kDispenserFileName);
     std::string text;
     if (look.isFolder) {
         text += kDispenserFileIsAFolder.view();

@@ -94,7 +94,7 @@ WorkingFolder workingFolder()
     return folder;
 }
 
-DataFileLookup lookAtMissingDataFile(const char* name)
+DataFileLookup lookAtUnopenedFile(const char* name)
 {
     DataFileLookup look;
     look.startedInsideZip = startedInsideZip();
@@ -141,7 +141,7 @@ WorkingFolder workingFolder()
     return folder;
 }
 
-DataFileLookup lookAtMissingDataFile(const char* name)
+DataFileLookup lookAtUnopenedFile(const char* name)
 {
     DataFileLookup look;
     struct stat status {};

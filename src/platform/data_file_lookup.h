@@ -17,9 +17,10 @@ struct DataFileLookup {
     bool startedInsideZip = false;  // Windows: the folder is where Explorer unpacks a file of a ZIP to run it
 };
 
-// Looks at the file `name` of the working folder. On Windows names are
+// Looks at the file `name` of the working folder when it could not be
+// opened: missing, or there but unreadable, and why. On Windows names are
 // compared without regard to letter case, as its file systems do.
-DataFileLookup lookAtMissingDataFile(const char* name);
+DataFileLookup lookAtUnopenedFile(const char* name);
 
 // A path in the system's own characters.
 #ifdef _WIN32

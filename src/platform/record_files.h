@@ -5,7 +5,7 @@
 // The record of a run in the working folder, at the level of the operating
 // system: the protocol page replaced whole, the journal added to a line at a
 // time. A failure gives the system's own error code (errno on Linux, the
-// Win32 error on Windows), which table_file.h's tableFileProblem turns into
+// Win32 error on Windows), which table_file.h's fileWriteProblem turns into
 // what the operator can do.
 
 // Writes `bytes` as the file `name`, whole or not at all: into a temporary

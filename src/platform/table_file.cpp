@@ -188,32 +188,32 @@ bool tableFileCallInterrupted(unsigned long error) { return error == kInterrupte
 // What the codes mean, and the system's texts for them.
 #ifdef _WIN32
 
-TableFileProblem tableFileProblem(unsigned long error, const char* path)
+FileWriteProblem fileWriteProblem(unsigned long error, const char* path)
 {
     switch (error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-        return TableFileProblem::openInAnotherProgram;
+        return FileWriteProblem::openInAnotherProgram;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_FILE_TOO_LARGE:
-        return TableFileProblem::diskFull;
+        return FileWriteProblem::diskFull;
     case ERROR_ACCESS_DENIED: {
         // Windows refuses to open a folder as a file with "access denied",
         // and so it refuses to replace a hidden or system file (CREATE_ALWAYS
         // without those attributes of its own).
         const DWORD attributes = GetFileAttributesA(path);
-        if (attributes == INVALID_FILE_ATTRIBUTES) return TableFileProblem::notWritable;
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return TableFileProblem::folderInTheWay;
+        if (attributes == INVALID_FILE_ATTRIBUTES) return FileWriteProblem::notWritable;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileWriteProblem::folderInTheWay;
         if ((attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0)
-            return TableFileProblem::hiddenOrSystem;
-        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return TableFileProblem::readOnlyFile;
-        return TableFileProblem::notWritable;
+            return FileWriteProblem::hiddenOrSystem;
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return FileWriteProblem::readOnlyFile;
+        return FileWriteProblem::notWritable;
     }
     case ERROR_WRITE_PROTECT:
-        return TableFileProblem::notWritable;
+        return FileWriteProblem::notWritable;
     default:
-        return TableFileProblem::other;
+        return FileWriteProblem::other;
     }
 }
 
@@ -255,22 +255,22 @@ bool isReadOnlyFileInWritableFolder(const char* path)
 
 }  // namespace
 
-TableFileProblem tableFileProblem(unsigned long error, const char* path)
+FileWriteProblem fileWriteProblem(unsigned long error, const char* path)
 {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return TableFileProblem::diskFull;
+        return FileWriteProblem::diskFull;
     case EACCES:
-        return isReadOnlyFileInWritableFolder(path) ? TableFileProblem::readOnlyFile : TableFileProblem::notWritable;
+        return isReadOnlyFileInWritableFolder(path) ? FileWriteProblem::readOnlyFile : FileWriteProblem::notWritable;
     case EPERM:
     case EROFS:
-        return TableFileProblem::notWritable;
+        return FileWriteProblem::notWritable;
     case EISDIR:
-        return TableFileProblem::folderInTheWay;
+        return FileWriteProblem::folderInTheWay;
     default:
-        return TableFileProblem::other;
+        return FileWriteProblem::other;
     }
 }
 

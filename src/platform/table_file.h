@@ -71,8 +71,10 @@ bool closeTableFile(TableFile& file);
 // request stopped after part of its bytes.
 bool tableFileCallInterrupted(unsigned long error);
 
-// What an operator can do about a failure, by its system error code.
-enum class TableFileProblem {
+// Why a file of the run (out.txt, the protocol page, the journal) could not
+// be created or written, as an operator can act on it, by its system error
+// code.
+enum class FileWriteProblem {
     openInAnotherProgram,  // another program holds the file (Windows: Excel does)
     diskFull,              // no space left on the disk, or a file size limit reached
     notWritable,           // no right to write here, or the folder or disk is read-only
@@ -81,7 +83,7 @@ enum class TableFileProblem {
     readOnlyFile,          // the file itself is read-only (its folder can be written)
     other,
 };
-TableFileProblem tableFileProblem(unsigned long error, const char* path);
+FileWriteProblem fileWriteProblem(unsigned long error, const char* path);
 
 // The system's own text for an error code, in UTF-8, without a final
 // period: on Windows from the system's message table, in the language of

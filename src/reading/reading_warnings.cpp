@@ -209,12 +209,12 @@ std::string standingApartWarning(const StandingApart& apart)
 
 }  // namespace
 
-DoseWarnings doseWarnings(const RefuelTable& table, const ReadingNotes& notes)
+RefuellingWarnings refuellingWarnings(const RefuelTable& table, const ReadingNotes& notes)
 {
     // A refuelling with a lone 0 is no defined dose, so that it never stands
     // apart as well: each refuelling is named by one warning at most.
     const std::vector<StandingApart> apart = refuellingsStandingApart(table);
-    DoseWarnings warnings;
+    RefuellingWarnings warnings;
     for (int refuelling = 1; refuelling <= kRefuelCount; ++refuelling) {
         const std::string loneZero =
             loneZeroWarning(refuelling, table[static_cast<std::size_t>(refuelling - 1)], notes);

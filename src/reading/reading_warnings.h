@@ -30,8 +30,8 @@ Warnings readingWarnings(const ReadingNotes& notes);
 // depends on the flow gives, with their lines. `asksToMend` says whether any
 // of them asks for in.txt to be mended: those about doses alike do not, as
 // there may be nothing to mend.
-struct DoseWarnings {
+struct RefuellingWarnings {
     Warnings items;
     bool asksToMend = false;
 };
-DoseWarnings doseWarnings(const RefuelTable& table, const ReadingNotes& notes);
+RefuellingWarnings refuellingWarnings(const RefuelTable& table, const ReadingNotes& notes);

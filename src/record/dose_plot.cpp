@@ -188,7 +188,7 @@ std::optional<PlotRange> plotRange(const DoseTable& table)
     }
     widen(range.errorLow, range.errorHigh, kSmallestErrorSpan, kErrorMargin);
     // Each dose's line must be a number at both ends of the range.
-    for (const RefuelPair& pair : table.doses) {
+    for (const RefuelPair& pair : table.refuellings) {
         for (const double change : {range.changeLow, range.changeHigh}) {
             const std::optional<double> error = doseError(pair, change);
             if (error && !std::isfinite(*error)) return std::nullopt;
@@ -245,9 +245,9 @@ std::optional<std::string> dosePlotSvg(const DoseTable& table)
         int dose;
     };
     std::vector<Label> labels;
-    for (std::size_t i = 0; i < table.doses.size(); ++i) {
-        const std::optional<double> low = doseError(table.doses[i], range->changeLow);
-        const std::optional<double> high = doseError(table.doses[i], range->changeHigh);
+    for (std::size_t i = 0; i < table.refuellings.size(); ++i) {
+        const std::optional<double> low = doseError(table.refuellings[i], range->changeLow);
+        const std::optional<double> high = doseError(table.refuellings[i], range->changeHigh);
         if (!low || !high) continue;
         const std::optional<Segment> segment = clipped(*low, *high, *range);
         if (!segment) continue;

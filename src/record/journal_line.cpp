@@ -54,7 +54,10 @@ struct JournalColumn {
     JournalField field;
 };
 
-const DoseTable* dosesOf(const RunRecord& record) { return record.answer.doses ? &*record.answer.doses : nullptr; }
+const DoseTable* dosesOf(const RunRecord& record)
+{
+    return record.answer.doseTable ? &*record.answer.doseTable : nullptr;
+}
 
 // A's or B's value, and its largest error.
 JournalField gridValueOf(std::optional<GridChoice> DoseTable::*choice)

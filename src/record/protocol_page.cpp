@@ -83,9 +83,9 @@ std::string doseTableHtml(const DoseTable& table)
         html += "<th>" + std::string(header) + "</th>";
     for (std::size_t c = 0; c < columns.size(); ++c) html += "<th>" + std::string(kErrorHeaders[c]) + "</th>";
     html += "</tr>\n";
-    for (std::size_t i = 0; i < table.doses.size(); ++i) {
-        html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(valueAsReadText(table.doses[i].reference))) +
-                cell(htmlText(valueAsReadText(table.doses[i].raw)));
+    for (std::size_t i = 0; i < table.refuellings.size(); ++i) {
+        html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(valueAsReadText(table.refuellings[i].reference))) +
+                cell(htmlText(valueAsReadText(table.refuellings[i].raw)));
         for (const ErrorColumn* column : columns) html += cell(doseErrorText(column->errors[i]));
         html += "</tr>\n";
     }
@@ -104,7 +104,7 @@ std::string doseTableHtml(const DoseTable& table)
 std::string answerSection(const SweepAnswer& answer)
 {
     std::string html = "<h2>1. Погрешность доз: (показание - эталон) / эталон · 100</h2>\n";
-    if (!answer.doses) {
+    if (!answer.doseTable) {
         const char* why =
             answer.zero.dependsOnCorrection
                 ? "Поправку для доз найти нельзя: средняя разность равна нулю вне чисел одинарной точности."
@@ -112,7 +112,7 @@ std::string answerSection(const SweepAnswer& answer)
         html += "<p>" + std::string(why) + "</p>\n";
         return html;
     }
-    const DoseTable& table = *answer.doses;
+    const DoseTable& table = *answer.doseTable;
     if (table.anyDefined) html += doseTableHtml(table);
     html += "<p class=\"lines\">" + htmlText(doseTableLinesAfter(table)) + "</p>\n";
     return html;
@@ -121,9 +121,9 @@ std::string answerSection(const SweepAnswer& answer)
 std::string plotSection(const SweepAnswer& answer)
 {
     std::string html = "<h2>2. Погрешность доз от изменения показаний</h2>\n";
-    const std::optional<std::string> svg = answer.doses ? dosePlotSvg(*answer.doses) : std::nullopt;
+    const std::optional<std::string> svg = answer.doseTable ? dosePlotSvg(*answer.doseTable) : std::nullopt;
     if (svg) return html + *svg;
-    const bool anyDose = answer.doses && answer.doses->anyDefined;
+    const bool anyDose = answer.doseTable && answer.doseTable->anyDefined;
     html += anyDose ? "<p>График не построен: значения в in.txt дают погрешности, слишком большие, чтобы их нарисовать "
                       "(проверьте in.txt).</p>\n"
                     : "<p>График не построен: ни одна доза не сравнивалась.</p>\n";
