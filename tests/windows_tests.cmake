@@ -78,3 +78,15 @@ endif()
 include(against_native_build.cmake)
 add_host_end_to_end_tests(end_to_end_under_wine)
 add_native_table_comparison()
+
+# The record's files at the system level: the journal's lock between two
+# processes (windows_lock_holder holds it), names already taken, a journal
+# without its last line end or held by another program.
+add_executable(windows_lock_holder windows_lock_holder.cpp)
+target_link_libraries(windows_lock_holder PRIVATE fuelsweep_core)
+add_executable(windows_record_files_test windows_record_files_test.cpp)
+target_link_libraries(windows_record_files_test PRIVATE fuelsweep_core GTest::gtest_main)
+target_compile_definitions(windows_record_files_test PRIVATE
+                           FUELSWEEP_LOCK_HOLDER_PATH="$<TARGET_FILE:windows_lock_holder>")
+add_dependencies(windows_record_files_test windows_lock_holder)
+add_sharded_gtest(windows_record_files_test)
