@@ -24,7 +24,7 @@ if [ -n "$baseline" ]; then
   baseline=$(cd "$(dirname "$baseline")" && pwd)/$(basename "$baseline")
 fi
 
-scripts/install-deps.sh cmake g++ make libbenchmark-dev
+scripts/install-deps.sh cmake g++ make libboost-dev libbenchmark-dev
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFUELSWEEP_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null

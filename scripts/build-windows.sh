@@ -15,7 +15,7 @@
 # binutils' linker and CPack honour; the ZIP's DOS times are in UTC.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh cmake make libgtest-dev mingw-w64 zip
+scripts/install-deps.sh cmake make libgtest-dev libboost-dev mingw-w64 zip
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   if ! SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null); then

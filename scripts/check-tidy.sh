@@ -7,7 +7,7 @@
 # Two files at a time: clang-tidy takes several minutes on two cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev clang-tidy-14 mingw-w64 python3
+scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev libboost-dev libgmp-dev libbenchmark-dev clang-tidy-14 mingw-w64 python3
 jobs=${TIDY_JOBS:-2}
 
 cmake --preset tidy >/dev/null

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=("$@")
-[ ${#packages[@]} -eq 0 ] && packages=(cmake g++ make libgtest-dev libgmock-dev perl)
+[ ${#packages[@]} -eq 0 ] && packages=(cmake g++ make libgtest-dev libgmock-dev libboost-dev libgmp-dev perl)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -6,7 +6,7 @@
 # PDF, DejaVu fonts for its Cyrillic).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev perl valgrind cmark-gfm chromium poppler-utils fonts-dejavu-core
+scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev libboost-dev libgmp-dev perl valgrind cmark-gfm chromium poppler-utils fonts-dejavu-core
 cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
 cmake --build --preset linux -j "$(nproc)"
 ctest --preset linux --timeout 300 -j "$(nproc)"

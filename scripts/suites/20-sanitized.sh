@@ -8,7 +8,7 @@
 # cmark-gfm for the check of the documents' tables, which runs here too.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev perl cmark-gfm chromium poppler-utils fonts-dejavu-core
+scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev libboost-dev libgmp-dev perl cmark-gfm chromium poppler-utils fonts-dejavu-core
 cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
 cmake --build --preset linux -j "$(nproc)"
 cmake --preset sanitized -DFUELSWEEP_WARNINGS_AS_ERRORS=ON -DFUELSWEEP_HOST_END_TO_END_TESTS="$PWD/build/tests/end_to_end_tests"

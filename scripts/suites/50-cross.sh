@@ -16,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/add-architectures.sh i386 arm64
-scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev qemu-user \
+scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev libboost-dev libgmp-dev qemu-user \
   g++-i686-linux-gnu g++-aarch64-linux-gnu libc6:i386 libstdc++6:i386 libc6:arm64 libstdc++6:arm64
 cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
 cmake --build --preset linux -j "$(nproc)"
