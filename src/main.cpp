@@ -55,8 +55,8 @@ int main()
     const SweepOutcome outcome =
         runCorrectionSweep(questions.parameters, table, kTableFileName, sweepProgressForConsole());
     enterInterruptionStage(InterruptionStage::telling);
-    const int status =
-        tellSweepOutcome(outcome, {table, questions.parameters, dispenser.description, warnings, inTxtToMend});
+    const int status = tellSweepOutcome(
+        outcome, {table, notes.typed, questions.parameters, dispenser.description, warnings, inTxtToMend});
 
     // On Windows, after the console window closed (or a logoff or shutdown),
     // the process ends in this call, with this status.

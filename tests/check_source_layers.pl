@@ -29,7 +29,7 @@ my %rules = (
     'doses'       => { folders => [qw(text number_text exact)], platform => [] },
     'sweep'       => { folders => [qw(text number_text doses)], platform => [qw(interruption line_end table_file)] },
     'reading'     => { folders => [qw(text number_text exact doses)], platform => [qw(text_to_number)] },
-    'answer'      => { folders => [qw(text number_text exact doses sweep reading)], platform => [] },
+    'answer'      => { folders => [qw(text number_text exact doses sweep reading)], platform => [qw(run_clock)] },
     'record'      => { folders => [qw(text number_text exact doses sweep reading answer)], platform => [qw(run_clock)] },
     'console'     => { folders => [qw(text number_text exact doses sweep reading answer record)],
                        platform => [qw(console data_file_lookup interruption record_files run_clock table_file)] },

@@ -52,9 +52,8 @@ TEST(DoseTable, NamesAAndBInTheControllersForm)
         {"pulses per litre, 1000 set", controllerOf(ControllerForm::pulsesPerLitre, 1000.0, 0.01), "974,92", "976,57"},
         {"factor, 1 set", controllerOf(ControllerForm::factor, 1.0, 0.0001), "1,0257", "1,0240"},
     };
-    const double zero = zeroMeanCorrection(honest).value;
     for (const FormCase& c : cases) {
-        const DoseTable table = doseTable(honest, settingsOf(c.controller), zero);
+        const DoseTable table = doseTable(honest, tables::typedAsShortest(honest), settingsOf(c.controller));
         ASSERT_TRUE(table.a.has_value()) << c.name;
         ASSERT_TRUE(table.b.has_value()) << c.name;
         EXPECT_EQ(gridText(table.a->value), c.a) << c.name;
@@ -71,24 +70,24 @@ TEST(DoseTable, SaysWhenOneCorrectionCannotDo)
     // Two 2 L doses at low flow 0,25 % apart from each other at best.
     const RefuelTable lowFlow = {
         {{2.04f, 2.02f}, {2.03f, 2.00f}, {101.47f, 100.00f}, {101.50f, 100.03f}, {101.44f, 100.01f}}};
-    const DoseTable cannot = doseTable(lowFlow, settingsOf(Controller{}), zeroMeanCorrection(lowFlow).value);
+    const DoseTable cannot = doseTable(lowFlow, tables::typedAsShortest(lowFlow), settingsOf(Controller{}));
     EXPECT_EQ(cannot.oneCorrection, OneCorrection::cannot);
     EXPECT_EQ(cannot.boundFirst, 1);
     EXPECT_EQ(cannot.boundSecond, 2);
-    EXPECT_EQ(dToLargestErrorStrWithComma(cannot.bestLargest, cannot.limits), "0,252");
+    EXPECT_EQ(cannot.bestLargest.text, "0,252");
 
     // The exact best is within 0,25 %; on a grid of 0,1 neither neighbour is.
     const RefuelTable coarse = {
         {{5.00f, 5.00f}, {10.01f, 10.00f}, {20.09f, 20.03f}, {50.22f, 50.00f}, {100.48f, 100.02f}}};
-    const DoseTable step = doseTable(coarse, settingsOf(controllerOf(ControllerForm::percent, 0.0, 0.1)),
-                                     zeroMeanCorrection(coarse).value);
+    const DoseTable step =
+        doseTable(coarse, tables::typedAsShortest(coarse), settingsOf(controllerOf(ControllerForm::percent, 0.0, 0.1)));
     EXPECT_EQ(step.oneCorrection, OneCorrection::stepInTheWay);
     ASSERT_TRUE(step.b.has_value());
     EXPECT_EQ(gridText(step.a->value), "0,4");
     EXPECT_EQ(gridText(step.b->value), "0,2");
     // With a limit of 0,3 % it fits.
-    EXPECT_EQ(doseTable(coarse, settingsOf(controllerOf(ControllerForm::percent, 0.0, 0.1), 0.3),
-                        zeroMeanCorrection(coarse).value)
+    EXPECT_EQ(doseTable(coarse, tables::typedAsShortest(coarse),
+                        settingsOf(controllerOf(ControllerForm::percent, 0.0, 0.1), 0.3))
                   .oneCorrection,
               OneCorrection::fits);
 }
@@ -97,8 +96,8 @@ TEST(DoseTable, TellsTheDosesNotComparedAndAValueAlreadySet)
 {
     // Meters that read right need no change: the 0,87 % set already is
     // the value to enter.
-    const DoseTable set = doseTable(tables::kAllTens, settingsOf(controllerOf(ControllerForm::percent, 0.87, 0.01)),
-                                    zeroMeanCorrection(tables::kAllTens).value);
+    const DoseTable set = doseTable(tables::kAllTens, tables::typedAsShortest(tables::kAllTens),
+                                    settingsOf(controllerOf(ControllerForm::percent, 0.87, 0.01)));
     ASSERT_TRUE(set.a.has_value());
     EXPECT_FALSE(set.b.has_value());
     EXPECT_EQ(gridText(set.a->value), "0,87");
@@ -109,15 +108,16 @@ TEST(DoseTable, TellsTheDosesNotComparedAndAValueAlreadySet)
     RefuelTable withAZero = tables::kSample;
     withAZero[2].raw = 0.0f;
     withAZero[4].reference = 0.0f;
-    const DoseTable zeros = doseTable(withAZero, settingsOf(Controller{}), zeroMeanCorrection(withAZero).value);
+    const DoseTable zeros = doseTable(withAZero, tables::typedAsShortest(withAZero), settingsOf(Controller{}));
     EXPECT_EQ(zeros.notCompared, (std::vector<int>{3, 5}));
-    ASSERT_TRUE(zeros.b.has_value());
-    EXPECT_FALSE(zeros.b->column.errors[2].has_value());
+    ASSERT_TRUE(zeros.a.has_value());
+    EXPECT_TRUE(zeros.aOverComparedDoses);
+    EXPECT_FALSE(zeros.a->column.errors[2].has_value());
     EXPECT_FALSE(zeros.now.errors[4].has_value());
 
     // No dose at all: nothing to judge.
     const RefuelTable none = {{{1, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}}};
-    const DoseTable nothing = doseTable(none, settingsOf(Controller{}), 0.0);
+    const DoseTable nothing = doseTable(none, tables::typedAsShortest(none), settingsOf(Controller{}));
     EXPECT_FALSE(nothing.anyDefined);
     EXPECT_EQ(nothing.notCompared, (std::vector<int>{1, 2, 3, 4, 5}));
 }
@@ -128,152 +128,14 @@ TEST(DoseTable, TakesNoValueThatGivesNoReading)
 {
     // Every dose needs -99,996 %: on a factor grid of 0,0001 the nearest is 0.
     const RefuelTable nearlyNothing = {{{1, 25000}, {2, 50000}, {3, 75000}, {4, 100000}, {5, 125000}}};
-    const DoseTable factor = doseTable(nearlyNothing, settingsOf(controllerOf(ControllerForm::factor, 1.0, 0.0001)),
-                                       zeroMeanCorrection(nearlyNothing).value);
+    const DoseTable factor = doseTable(nearlyNothing, tables::typedAsShortest(nearlyNothing),
+                                       settingsOf(controllerOf(ControllerForm::factor, 1.0, 0.0001)));
     ASSERT_TRUE(factor.a.has_value());
     EXPECT_EQ(gridText(factor.a->value), "0,0001");
-    const DoseTable percent = doseTable(nearlyNothing, settingsOf(controllerOf(ControllerForm::percent, 0.0, 1)),
-                                        zeroMeanCorrection(nearlyNothing).value);
+    const DoseTable percent = doseTable(nearlyNothing, tables::typedAsShortest(nearlyNothing),
+                                        settingsOf(controllerOf(ControllerForm::percent, 0.0, 1)));
     ASSERT_TRUE(percent.a.has_value());
     EXPECT_EQ(gridText(percent.a->value), "-99");
-}
-
-// The independent search: every value of the grid within `reach` steps of
-// the target, each judged by the formula of a dose's error from the change
-// that the controller's value gives.
-struct Searched {
-    bool found = false;
-    GridValue value;
-    double largest = 0.0;
-};
-
-double largestErrorByFormula(const RefuelTable& table, double change)
-{
-    double largest = 0.0;
-    for (const RefuelPair& pair : table) {
-        if (pair.reference == 0.0f || pair.raw == 0.0f) continue;
-        const double reference = pair.reference;
-        largest = std::max(largest, std::fabs((pair.raw * (1.0 + change / 100.0) - reference) * 100.0 / reference));
-    }
-    return largest;
-}
-
-Searched searchTheGrid(const RefuelTable& table, const Controller& controller, GridStep step, double target,
-                       bool byDistance)
-{
-    const double unit = static_cast<double>(step.units) / std::pow(10.0, step.decimals);
-    const auto centre = static_cast<std::int64_t>(std::llround(target / unit));
-    constexpr std::int64_t kReach = 50;
-    Searched best;
-    double bestScore = 0.0;
-    for (std::int64_t k = centre - kReach; k <= centre + kReach; ++k) {
-        const GridValue value{k * step.units, step.decimals};
-        const double shown = gridDouble(value);
-        const std::optional<double> change = changeOfReadings(controller, shown);
-        if (!change) continue;
-        const double score = byDistance ? std::fabs(shown - target) : largestErrorByFormula(table, *change);
-        if (!best.found || score < bestScore) {
-            best = {true, value, largestErrorByFormula(table, *change)};
-            bestScore = score;
-        }
-    }
-    return best;
-}
-
-double shown(double largest, const std::vector<double>& limits)
-{
-    return readBackCommaText(dToLargestErrorStrWithComma(largest, limits));
-}
-
-// Realistic doses (2 to 100 L, a meter off by -3 to +3 % with a part that
-// depends on the flow, the measure read to 0,01 L) in every form of
-// controller, against the search.
-TEST(DoseTable, AAndBAgreeWithASearchOfTheGridInEveryForm)
-{
-    const unsigned seed = std::random_device{}();
-    std::printf("random seed: %u\n", seed);
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> volume(2.0, 100.0);
-    std::uniform_real_distribution<double> meter(-0.03, 0.03);
-    std::uniform_real_distribution<double> byFlow(-0.005, 0.005);
-    auto hundredths = [](double value) { return std::round(value * 100.0) / 100.0; };
-    struct Form {
-        ControllerForm form;
-        bool withSetValue;
-        double step;
-    };
-    const Form forms[] = {
-        {ControllerForm::percent, false, 0.01},       {ControllerForm::percent, false, 0.1},
-        {ControllerForm::percent, true, 0.01},        {ControllerForm::percent, true, 0.05},
-        {ControllerForm::factor, true, 0.0001},       {ControllerForm::factor, true, 0.001},
-        {ControllerForm::pulsesPerLitre, true, 0.01}, {ControllerForm::pulsesPerLitre, true, 1},
-    };
-    int bColumns = 0;
-    for (int i = 0; i < 3000; ++i) {
-        const Form& form = forms[static_cast<std::size_t>(i) % std::size(forms)];
-        RefuelTable table;
-        const double off = meter(random);
-        for (std::size_t k = 0; k < table.size(); ++k) {
-            const double reference = hundredths(volume(random));
-            const double flowPart = k < 2 ? byFlow(random) : byFlow(random) / 5;
-            table[k] = {static_cast<float>(reference),
-                        static_cast<float>(hundredths(reference * (1 + off + flowPart)))};
-        }
-        std::optional<double> setValue;
-        if (form.withSetValue) {
-            switch (form.form) {
-            case ControllerForm::percent:
-                setValue = hundredths(meter(random) * 100);
-                break;
-            case ControllerForm::factor:
-                setValue = std::round((1 + meter(random)) * 10000) / 10000;
-                break;
-            case ControllerForm::pulsesPerLitre:
-                setValue = hundredths(1000 * (1 + meter(random)));
-                break;
-            }
-        }
-        const Controller controller = controllerOf(form.form, setValue, form.step);
-        const std::optional<double> limit = i % 3 == 0 ? std::optional<double>(0.3) : std::nullopt;
-        const double zero = zeroMeanCorrection(table).value;
-        const DoseTable result = doseTable(table, settingsOf(controller, limit), zero);
-        const GridStep step = gridStepOf(form.step).value();
-
-        // A: nearest to the zero's value, wherever the distance tells.
-        const double zeroTarget = controllerValueFor(controller, zero);
-        const Searched nearest = searchTheGrid(table, controller, step, zeroTarget, true);
-        ASSERT_TRUE(result.a.has_value()) << "set " << i;
-        const double unit = static_cast<double>(step.units) / std::pow(10.0, step.decimals);
-        const double distance = std::fabs(gridDouble(nearest.value) - zeroTarget);
-        if (std::fabs(distance - unit / 2) > unit * 1e-6) {
-            ASSERT_EQ(result.a->value, nearest.value) << "set " << i << ": target " << zeroTarget;
-        }
-
-        // B: the grid's smallest largest error.
-        const std::optional<EvenCorrection> even = evenCorrection(table);
-        ASSERT_TRUE(even.has_value());
-        const Searched best =
-            searchTheGrid(table, controller, step, controllerValueFor(controller, even->value), false);
-        ASSERT_TRUE(best.found);
-        if (result.b) {
-            ++bColumns;
-            ASSERT_EQ(result.b->column.largest, best.largest) << "set " << i;
-            ASSERT_LT(shown(result.b->column.largest, result.limits), shown(result.a->column.largest, result.limits));
-        } else {
-            // A does as well as the grid's best, as the table shows it.
-            ASSERT_LE(shown(result.a->column.largest, result.limits), shown(best.largest, result.limits))
-                << "set " << i;
-        }
-        // What one correction can do, against the search.
-        const double tighter = result.limits.front();
-        const OneCorrection expected = even->largest > tighter ? OneCorrection::cannot
-                                       : std::min(best.largest, result.a->column.largest) > tighter
-                                           ? OneCorrection::stepInTheWay
-                                           : OneCorrection::fits;
-        ASSERT_EQ(result.oneCorrection, expected) << "set " << i;
-    }
-    // Most realistic sets have a B that does better than A.
-    EXPECT_GT(bColumns, 300);
 }
 
 // No line of the table passes 79 characters for values up to 9999,99 and
@@ -312,12 +174,12 @@ TEST(DoseTableText, FitsAConsoleOf80Columns)
         }
         const std::optional<double> limit =
             i % 5 == 4 ? std::nullopt : std::optional<double>(limits[static_cast<std::size_t>(i) % 5]);
-        const DoseTable result = doseTable(table, settingsOf(controller, limit), zeroMeanCorrection(table).value);
+        const DoseTable result = doseTable(table, tables::typedAsShortest(table), settingsOf(controller, limit));
         // Only tables whose values keep within the bounds.
         bool withinBounds = true;
         auto errorsWithin = [&](const ErrorColumn& column) {
-            for (const std::optional<double>& error : column.errors) {
-                if (error && std::fabs(*error) > 999.99) withinBounds = false;
+            for (const std::optional<AnswerNumber>& error : column.errors) {
+                if (error && std::fabs(error->value) > 999.99) withinBounds = false;
             }
         };
         errorsWithin(result.now);

@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-#include "rounded_number_text.h"
+#include "number_text/rounded_number_text.h"
 
 namespace {
 

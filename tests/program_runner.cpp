@@ -583,6 +583,13 @@ std::string withPreloadsCopied(const WorkFolder& copies, const std::string& list
 
 }  // namespace
 
+void setClock(RunOptions& options, const std::string& clock)
+{
+    for (auto& [name, value] : options.environment) {
+        if (name == "FUELSWEEP_TEST_CLOCK") value = clock;
+    }
+}
+
 RunResult runProgram(const WorkFolder& folder, const RunOptions& options)
 {
     std::vector<std::string> command = programCommand();

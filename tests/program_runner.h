@@ -91,13 +91,23 @@ enum class InputKind {
     closed,  // no standard input at all: descriptor 0 is closed
 };
 
+// The clock of every run unless a test sets its own (setClock).
+inline constexpr char kTestClock[] = "2026-12-17 10:30:00";
+
+struct RunOptions;
+// Sets the run's clock, "2027-06-21 09:00:00".
+void setClock(RunOptions& options, const std::string& clock);
+
 struct RunOptions {
     std::string input;
     InputKind inputKind = InputKind::pipe;
     std::vector<std::string> arguments;
     // The program starts with an environment of only these variables, so that
-    // nothing from the test's own environment decides the character set.
-    std::vector<std::pair<std::string, std::string>> environment = {{"LC_ALL", "C.UTF-8"}};
+    // nothing from the test's own environment decides the character set; and
+    // with the clock fixed (kTestClock), so that the page a run keeps has the
+    // name the expected texts give (texts::kPageLine).
+    std::vector<std::pair<std::string, std::string>> environment = {{"LC_ALL", "C.UTF-8"},
+                                                                    {"FUELSWEEP_TEST_CLOCK", kTestClock}};
     // RLIMIT_FSIZE for the program: files it writes cannot grow beyond this.
     std::optional<rlim_t> fileSizeLimit;
     // RLIMIT_SIGPENDING for the program (ulimit -i): 0 leaves no room for a

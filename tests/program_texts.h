@@ -180,6 +180,10 @@ inline std::string fewerLines(int count)
            "), недостающие значения взяты равными 0";
 }
 
+// The record's lines of a run that gave its answer in a folder of its own,
+// with the test clock (2026-12-17 10:30): the page it kept.
+inline const std::string kPageLine = "протокол: protokol-2026-12-17-1030.html\n";
+
 // A run that swept to the end of its range, with these warnings about in.txt
 // and this answer; after warnings that ask for in.txt to be mended (all but
 // those about refuellings that stand apart alike), the answer says it rests
@@ -189,7 +193,8 @@ inline std::string sweptToTheEnd(const std::string& answer, const std::string& w
 {
     const bool toMend = !warnings.empty() && warningsAskToMend;
     const std::string afterWarnings = !toMend || answer.empty() ? "" : kAnswerAfterWarnings;
-    return kUpToTheSweep + warnings + kSweepFinished + answer + afterWarnings + kPause;
+    return kUpToTheSweep + warnings + kSweepFinished + answer + afterWarnings + (answer.empty() ? "" : kPageLine) +
+           kPause;
 }
 
 // The same after the console input failed: a line before the reading names
@@ -197,7 +202,7 @@ inline std::string sweptToTheEnd(const std::string& answer, const std::string& w
 inline std::string sweptToTheEndWarned(const std::string& sweep, const std::string& answer)
 {
     return kTwoQuestions + kAskStep + "\nвнимание: ответы прочитаны не полностью, перебор пойдёт " + sweep + "\n" +
-           kReadingStarted + kReadingFinished + kSweepFinished + answer + kPause;
+           kReadingStarted + kReadingFinished + kSweepFinished + answer + (answer.empty() ? "" : kPageLine) + kPause;
 }
 
 // ---------------------------------------------------------------------------
@@ -243,6 +248,11 @@ inline const std::string kFuelDoses = kDoseTableTitle +
                                       kNotTheSum;
 inline const std::string kFuelAnswerZeroToTwo = closestRow("1,0000", "0,003000") + zeroAt("1,0101") + kFuelDoses;
 
+// A 5 L dose read to 0,01 L: one step of the display is 0,20 %, more than
+// half of 0,25 %.
+inline const std::string kFiveLitresTooSmall =
+    "доза 1 (5,00 л): шаг табло 0,01 л — 0,20 %; для ±0,25 % нужна доза от 8 л\n";
+
 // Doses of 5, 10, 20, 50 and 100 L from a sound dispenser: their own
 // corrections 2,2 to 2,6 %. The zero follows the large doses and leaves the
 // 5 L dose 0,36 % off after A; B, +2,40 %, keeps every dose within 0,20 %.
@@ -258,9 +268,9 @@ inline const std::string kHonestDosesTable = kDoseTableTitle +
                                              "в пределах ±0,25 %                 нет          нет           да\n"
                                              "в пределах ±0,5 %                  нет           да           да\n"
                                              "А: +2,57 % к нынешней — для нулевой средней разности\n"
-                                             "Б: +2,40 % к нынешней — для наименьшей погрешности доз\n"
-                                             "ввести в контроллер: поправку +2,40 % к нынешней (Б)\n" +
-                                             kNotTheSum;
+                                             "Б: +2,40 % к нынешней — для наименьшей погрешности доз\n" +
+                                             kFiveLitresTooSmall +
+                                             "ввести в контроллер: поправку +2,40 % к нынешней (Б)\n" + kNotTheSum;
 inline const std::string kHonestAnswer = closestRow("2,5999", "-0,01010") + zeroAt("2,5727") + kHonestDosesTable;
 
 // All ten values 10: per correction x the mean difference is -x/10, zero at 0.

@@ -40,7 +40,7 @@ RunOptions withTheClock(const std::string& answers)
 {
     RunOptions options;
     options.input = answers;
-    options.environment.emplace_back("FUELSWEEP_TEST_CLOCK", kClock);
+    e2e::setClock(options, kClock);
     return options;
 }
 

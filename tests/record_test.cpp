@@ -40,7 +40,8 @@ RunRecord recordOf(const RefuelTable& table, const DispenserDescription& dispens
     outcome.lastCorrection = 3;
     RunRecord record;
     record.table = table;
-    record.answer = sweepAnswer(outcome, table, 3, dispenser.settings);
+    record.typed = tables::typedAsShortest(table);
+    record.answer = sweepAnswer(outcome, table, record.typed, 3, dispenser.settings);
     record.dispenser = dispenser;
     record.time = {2026, 12, 17, 9, 5, 0};
     return record;
@@ -93,13 +94,7 @@ TEST(CsvTextField, QuotesAndKeepsFormulasText)
 
 TEST(Journal, WritesTheRunsValuesAsExcelReadsThem)
 {
-    EXPECT_TRANSCRIPT(
-        journalHeader(),
-        "\xEF\xBB\xBF"
-        "дата;время;АЗС;ТРК;рукав;топливо;мерник;исполнитель;контроллер;установлено;эталон 1;эталон 2;эталон 3;"
-        "эталон 4;эталон 5;счётчик 1;счётчик 2;счётчик 3;счётчик 4;счётчик 5;сейчас 1, %;сейчас 2, %;сейчас 3, "
-        "%;сейчас 4, %;сейчас 5, %;А;наибольшая после А, %;Б;наибольшая после Б, %;ввести;предупреждений;"
-        "версия\r\n");
+    EXPECT_TRANSCRIPT(journalHeader(), std::string(kJournalHeaders[0]));
     RunRecord record = recordOf(kHonest, pulsesDispenser());
     record.warnings = {{WarningSubject::inTxtLine, "\nвнимание: первое"},
                        {WarningSubject::kolonkaTxt, "\nвнимание: второе"}};
@@ -107,16 +102,19 @@ TEST(Journal, WritesTheRunsValuesAsExcelReadsThem)
         journalLine(record),
         "17.12.2026;09:05;АЗС №7;3;;;М2р-10, №4512;Иванов И. И.;импульсов на литр;1000,00;5,11;10,25;20,52;51,30;"
         "102,60;5,00;10,00;20,01;50,01;100,00;-2,15;-2,44;-2,49;-2,51;-2,53;974,92;0,36;976,57;0,20;976,57;2;"
-        "1.0.0.0\r\n");
+        "1.0.0.0;0,25;0,01;0,01;нет;ввести;2,57;2,40;2,40;-2,43;-0,08;расчёт;;;;;;;;;;;\r\n");
 
-    // No B, no kolonka.txt, a dose not compared: those fields empty.
+    // No B, no kolonka.txt, a dose not compared: those fields empty; in the
+    // percent form without a value set A and the value to enter are changes,
+    // in the changes' columns.
     RefuelTable sample = tables::kSample;
     sample[2].raw = 0.0f;
     const std::string line = journalLine(recordOf(sample, DispenserDescription{}));
     EXPECT_TRANSCRIPT(
         line,
         "17.12.2026;09:05;;;;;;;процент;;412,50;389,20;455,75;398,10;420,35;408,94;385,84;0,00;394,67;416,72;"
-        "-0,86;-0,86;;-0,86;-0,86;29,25;28,14;0,87;0,00;0,87;0;1.0.0.0\r\n");
+        "-0,86;-0,86;;-0,86;-0,86;;0,00;;;;0;1.0.0.0;0,25;0,01;0,01;нет;ввести;0,87;;0,87;-0,86;0,00;расчёт;;;;;;;;;;;"
+        "\r\n");
 }
 
 TEST(ProtocolPage, HoldsTheRunAndEscapesEveryTextFromItsFiles)
@@ -164,29 +162,29 @@ TEST(DosePlot, CoversTheMarksWithAMargin)
     // A far from 0: a dose typed a tenth of its value.
     RefuelTable typo = kHonest;
     typo[4].raw = 10.0f;
-    const DoseTable far = doseTable(typo, {}, zeroMeanCorrection(typo).value);
+    const DoseTable far = doseTable(typo, tables::typedAsShortest(typo), {});
     const std::optional<PlotRange> range = plotRange(far);
     ASSERT_TRUE(range.has_value());
     ASSERT_TRUE(far.a.has_value());
-    EXPECT_GT(far.a->change, 50.0);
+    EXPECT_GT(far.a->change.value, 50.0);
     EXPECT_LT(range->changeLow, 0.0);
-    EXPECT_GT(range->changeHigh, far.a->change);
+    EXPECT_GT(range->changeHigh, far.a->change.value);
     for (const ErrorColumn* column : {&far.now, &far.a->column}) {
-        for (const std::optional<double>& error : column->errors) {
+        for (const std::optional<AnswerNumber>& error : column->errors) {
             ASSERT_TRUE(error.has_value());
-            EXPECT_GE(*error, range->errorLow);
-            EXPECT_LE(*error, range->errorHigh);
+            EXPECT_GE(error->value, range->errorLow);
+            EXPECT_LE(error->value, range->errorHigh);
         }
     }
     // Doses not compared take no part; none at all, no plot.
     RefuelTable undefined = kHonest;
     undefined[0].raw = 0.0f;
-    EXPECT_TRUE(plotRange(doseTable(undefined, {}, zeroMeanCorrection(undefined).value)).has_value());
+    EXPECT_TRUE(plotRange(doseTable(undefined, tables::typedAsShortest(undefined), {})).has_value());
     const RefuelTable none = {{{1, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}}};
-    EXPECT_FALSE(dosePlotSvg(doseTable(none, {}, 0.0)).has_value());
+    EXPECT_FALSE(dosePlotSvg(doseTable(none, tables::typedAsShortest(none), {})).has_value());
     // Values too large to draw: no plot rather than infinities.
     const RefuelTable huge = {{{1e-30f, 1e30f}, {1, 1}, {2, 2}, {3, 3}, {4, 4}}};
-    EXPECT_FALSE(dosePlotSvg(doseTable(huge, {}, zeroMeanCorrection(huge).value)).has_value());
+    EXPECT_FALSE(dosePlotSvg(doseTable(huge, tables::typedAsShortest(huge), {})).has_value());
 }
 
 // Every number of the drawing is finite and within the drawing, for any
@@ -210,7 +208,7 @@ TEST(DosePlot, DrawsNoCoordinateThatIsNotANumberOrOutside)
         DispenserSettings settings;
         if (i % 3 == 1) settings = readDispenserText("контроллер: коэффициент\nустановлено: 0,98\n").settings;
         if (i % 3 == 2) settings = readDispenserText("контроллер: импульсов на литр\nустановлено: 500\n").settings;
-        const std::optional<std::string> svg = dosePlotSvg(doseTable(table, settings, zeroMeanCorrection(table).value));
+        const std::optional<std::string> svg = dosePlotSvg(doseTable(table, tables::typedAsShortest(table), settings));
         if (!svg) continue;
         ++drawn;
         ASSERT_EQ(svg->find("nan"), std::string::npos) << *svg;
@@ -303,7 +301,7 @@ TEST(RecordFollowsTheConsole, EveryControllerFormReachesTheConsoleThePageAndTheJ
         const std::string page = protocolPage(record);
         EXPECT_NE(page.find(value), std::string::npos);
         EXPECT_NE(page.find("<b>" + std::string(row.word) + "</b>"), std::string::npos);
-        EXPECT_NE(page.find("1" + std::string(row.unit) + "</b>"), std::string::npos) << "the value set";
+        EXPECT_NE(page.find(setValueAsShown(controller) + "</b>"), std::string::npos) << "the value set";
         EXPECT_NE(journalLine(record).find(";" + std::string(row.word) + ";1;"), std::string::npos);
         // kolonka.txt takes the form by its word.
         EXPECT_EQ(

@@ -7,10 +7,24 @@
 #include <string>
 #include <utility>
 
+#include "number_text/shortest_number_text.h"
 #include "program_texts.h"
 #include "reading/refuel_data.h"
 
 namespace tables {
+
+// What a technician typed for each value of a table: the shortest text that
+// reads back as its float ("5,11" for 5.11f), the exact value the answer
+// computes on.
+inline TypedRefuelTable typedAsShortest(const RefuelTable& table)
+{
+    TypedRefuelTable typed;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        typed[i].reference = fToShortestStrWithComma(table[i].reference);
+        typed[i].raw = fToShortestStrWithComma(table[i].raw);
+    }
+    return typed;
+}
 
 // texts::kFuelData.
 inline const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, {10, 9.9f}}};

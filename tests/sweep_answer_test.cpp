@@ -25,7 +25,8 @@ const RefuelTable kFuel = {{{50, 49.5f}, {40, 39.6f}, {30, 29.7f}, {20, 19.8f}, 
 // The answer in UTF-8, as the tests' texts are and a failure shows readably.
 std::string answer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd, bool inTxtWarned)
 {
-    return sweepAnswerText(sweepAnswer(outcome, table, typedEnd, DispenserSettings{}), inTxtWarned);
+    return sweepAnswerText(sweepAnswer(outcome, table, tables::typedAsShortest(table), typedEnd, DispenserSettings{}),
+                           inTxtWarned);
 }
 
 // A sweep whose rows ran from `first` to `last`.
@@ -43,15 +44,17 @@ SweepOutcome finishedWith(float first, float last, long long rows, float closest
 
 TEST(ZeroMeanCorrection, SolvesTheMeanForZero)
 {
-    const ZeroCorrection zero = zeroMeanCorrection(kFuel);
+    const ZeroCorrection zero = zeroMeanCorrection(kFuel, tables::typedAsShortest(kFuel));
     EXPECT_TRUE(zero.dependsOnCorrection);
-    // The double itself, not rounded to a float (1.01010227...).
-    EXPECT_DOUBLE_EQ(zero.value, 1.0101023074847175);
+    // Exactly on the values as typed, 1,5 * 100 / 148,5 = 100 / 99, neither the
+    // floats' 1,01010227... nor their sums' in double 1,01010230...
+    EXPECT_DOUBLE_EQ(zero.value, 100.0 / 99.0);
+    EXPECT_EQ(zero.text, "1,0101");
 
     const RefuelTable noRaw = {{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}};
-    EXPECT_FALSE(zeroMeanCorrection(noRaw).dependsOnCorrection);
+    EXPECT_FALSE(zeroMeanCorrection(noRaw, tables::typedAsShortest(noRaw)).dependsOnCorrection);
     const RefuelTable cancelling = {{{1, 5}, {1, -5}, {1, 0}, {1, 0}, {1, 0}}};
-    EXPECT_FALSE(zeroMeanCorrection(cancelling).dependsOnCorrection);
+    EXPECT_FALSE(zeroMeanCorrection(cancelling, tables::typedAsShortest(cancelling)).dependsOnCorrection);
 }
 
 TEST(SweepAnswer, NamesTheClosestRowAndTheZeroCorrection)

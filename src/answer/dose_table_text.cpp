@@ -3,8 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/date_text.h"
+
 #include "doses/dose_errors.h"
-#include "number_text/rounded_number_text.h"
 #include "number_text/shortest_number_text.h"
 #include "text/program_text.h"
 
@@ -13,7 +14,8 @@ namespace {
 constexpr auto kTitle = programText(u8"погрешность доз в процентах: (показание - эталон) / эталон · 100\n");
 
 constexpr auto kLineA = programText(u8"А: ");
-constexpr auto kForZeroMean = programText(u8" — для нулевой средней разности\n");
+constexpr auto kForZeroMean = programText(u8" — для нулевой средней разности");
+constexpr auto kOfComparedDoses = programText(u8" сравненных доз");
 constexpr auto kLineB = programText(u8"Б: ");
 constexpr auto kForSmallestErrors = programText(u8" — для наименьшей погрешности доз\n");
 constexpr auto kDoseNotCompared = programText(u8"доза ");
@@ -21,8 +23,6 @@ constexpr auto kWasNotCompared = programText(u8" не сравнивалась: 
 constexpr auto kDosesNotCompared = programText(u8"дозы ");
 constexpr auto kWereNotCompared = programText(u8" не сравнивались: эталон или показание 0\n");
 constexpr auto kAnd = programText(u8" и ");
-constexpr auto kAllWithinNow = programText(u8"сейчас все дозы в пределах ±");
-constexpr auto kNoChangeNeeded = programText(u8" %: менять поправку не обязательно\n");
 constexpr auto kOneCorrectionCannot = programText(u8"одной поправкой все дозы в ±");
 constexpr auto kCannotFitBest = programText(u8" % не уложить: лучшее — ±");
 constexpr auto kBoundByDoses = programText(u8" % (дозы ");
@@ -45,6 +45,44 @@ constexpr auto kNotTheSum = programText(
     u8"новое значение — не сумма нынешнего и поправки, если нынешнее не 0;\n"
     u8"впишите нынешнее в kolonka.txt («установлено: …»), и программа посчитает новое\n");
 constexpr auto kOnTopOfTheSet = programText(u8" % к нынешней");
+constexpr auto kNothingAllWithin = programText(u8"ничего, все дозы в ±");
+constexpr auto kKeep = programText(u8" % — оставьте ");
+constexpr auto kAsItIs = programText(u8"как есть");
+
+// Doses too small for the display.
+constexpr auto kDose = programText(u8"доза ");
+constexpr auto kDoses = programText(u8"дозы ");
+constexpr auto kReadingOpen = programText(u8" (");
+constexpr auto kLitresClose = programText(u8" л)");
+constexpr auto kDisplayStep = programText(u8": шаг табло ");
+constexpr auto kLitresDash = programText(u8" л — ");
+constexpr auto kLitresTooLarge = programText(u8" л велик");
+constexpr auto kForLimit = programText(u8"; для ±");
+constexpr auto kSmallestDose = programText(u8" % нужна доза от ");
+constexpr auto kLitres = programText(u8" л\n");
+
+// The hose's last run.
+constexpr auto kLastRun = programText(u8"прошлый расчёт: ");
+constexpr auto kLastAdvice = programText(u8", совет: ");
+constexpr auto kWriteTheSetValue =
+    programText(u8"впишите «установлено» в kolonka.txt, чтобы сравнить с прошлым расчётом\n");
+constexpr auto kOtherForm = programText(u8"контроллер другого вида, чем в прошлом расчёте\n");
+constexpr auto kCheckRun = programText(u8"проверочный пролив после настройки: ");
+constexpr auto kRepeatPour = programText(u8"повторный пролив: ");
+constexpr auto kAllDosesWithin = programText(u8"все дозы в ±");
+constexpr auto kBeyond = programText(u8"за ±");
+constexpr auto kPercentSpace = programText(u8" % ");
+constexpr auto kOver = programText(u8"за ");
+constexpr auto kDaysShifted = programText(u8" дн. погрешность сместилась на ");
+constexpr auto kPerMonthOpen = programText(u8" % (");
+constexpr auto kPerMonthClose = programText(u8" % в месяц)");
+constexpr auto kInTheControllerNow = programText(u8"в контроллере сейчас ");
+constexpr auto kAfterTheLastRun = programText(u8", после прошлого расчёта — ");
+constexpr auto kCheckTheValue =
+    programText(u8"проверьте, введено ли значение и верно ли «установлено» в kolonka.txt\n");
+
+// A drift shows its rate from a month on.
+constexpr long kDaysOfAMonth = 30;
 
 // The columns: the dose's number, its reference and raw value, and its
 // errors now, after A and after B; the labels of the last rows span the
@@ -106,8 +144,8 @@ std::string tableLines(const DoseTable& table)
 
     for (std::size_t i = 0; i < table.refuellings.size(); ++i) {
         cell(text, std::to_string(i + 1), kDoseWidth);
-        cell(text, valueAsReadText(table.refuellings[i].reference), kValueWidth);
-        cell(text, valueAsReadText(table.refuellings[i].raw), kValueWidth);
+        cell(text, table.referenceTexts[i], kValueWidth);
+        cell(text, table.rawTexts[i], kValueWidth);
         for (std::size_t c = 0; c < columns.size(); ++c)
             cell(text, doseErrorText(columns[c]->errors[i]), widthOfColumn(c));
         text += '\n';
@@ -116,12 +154,11 @@ std::string tableLines(const DoseTable& table)
     label(text, kLargestLabel.view());
     for (std::size_t c = 0; c < columns.size(); ++c) {
         // The label's own padding stands for the first column's.
-        const std::string largest = dToLargestErrorStrWithComma(columns[c]->largest, table.limits);
-        cell(text, largest, widthOfColumn(c));
+        cell(text, columns[c]->largest.text, widthOfColumn(c));
     }
     text += '\n';
-    for (const double limit : table.limits) {
-        label(text, withinLabel(limit));
+    for (std::size_t limit = 0; limit < table.limits.size(); ++limit) {
+        label(text, withinLabel(table.limits[limit]));
         for (std::size_t c = 0; c < columns.size(); ++c) cell(text, verdictText(*columns[c], limit), widthOfColumn(c));
         text += '\n';
     }
@@ -142,7 +179,7 @@ std::string notComparedLine(const std::vector<int>& doses)
 std::string oneCorrectionLines(const DoseTable& table)
 {
     const std::string tighter = limitText(table.limits.front());
-    const std::string best = dToLargestErrorStrWithComma(table.bestLargest, table.limits);
+    const std::string& best = table.bestLargest.text;
     std::string text;
     switch (table.oneCorrection) {
     case OneCorrection::fits:
@@ -175,34 +212,135 @@ std::string oneCorrectionLines(const DoseTable& table)
     return text;
 }
 
+// "1, 2 и 5".
+std::string dosesListed(const std::vector<int>& doses) { return listed(doses); }
+
+std::string smallDosesLine(const DoseTable& table)
+{
+    if (table.smallDoses.empty()) return {};
+    std::string text;
+    if (table.smallDoses.size() == 1) {
+        text += kDose.view();
+        text += std::to_string(table.smallDoses.front());
+        text += kReadingOpen.view();
+        text += table.smallDoseReading;
+        text += kLitresClose.view();
+        text += kDisplayStep.view();
+        text += table.displayStepText;
+        text += kLitresDash.view();
+        text += table.smallDoseShare;
+        text += kPercentUnit.view();
+    } else {
+        text += kDoses.view();
+        text += dosesListed(table.smallDoses);
+        text += kDisplayStep.view();
+        text += table.displayStepText;
+        text += kLitresTooLarge.view();
+    }
+    text += kForLimit.view();
+    text += limitText(table.limits.front());
+    text += kSmallestDose.view();
+    text += table.smallestDose;
+    text += kLitres.view();
+    return text;
+}
+
+std::string lastRunLines(const DoseTable& table)
+{
+    if (!table.lastRun) return {};
+    const LastRunComparison& last = *table.lastRun;
+    using Verdict = LastRunComparison::Verdict;
+    std::string text(kLastRun.view());
+    text += dateText(last.earlier.time) + " " + timeText(last.earlier.time);
+    text += kLastAdvice.view();
+    text += last.advice;
+    text += '\n';
+    switch (last.verdict) {
+    case Verdict::percentWithoutSetValue:
+        text += kWriteTheSetValue.view();
+        break;
+    case Verdict::otherForm:
+        text += kOtherForm.view();
+        break;
+    case Verdict::sameValueSoon:
+        text += last.earlier.advice == kAdviceEnter ? kCheckRun.view() : kRepeatPour.view();
+        if (last.dosesBeyond.empty()) {
+            text += kAllDosesWithin.view();
+            text += limitText(table.limits.front());
+            text += kPercentUnit.view();
+        } else {
+            text += kBeyond.view();
+            text += limitText(table.limits.front());
+            text += kPercentSpace.view();
+            text += last.dosesBeyond.size() == 1 ? kDose.view() : kDoses.view();
+            text += dosesListed(last.dosesBeyond);
+        }
+        text += '\n';
+        break;
+    case Verdict::sameValueLater:
+        text += kOver.view();
+        text += std::to_string(last.days);
+        text += kDaysShifted.view();
+        text += signedText(last.shift);
+        if (last.days >= kDaysOfAMonth) {
+            text += kPerMonthOpen.view();
+            text += signedText(last.shiftPerMonth);
+            text += kPerMonthClose.view();
+        } else {
+            text += kPercentUnit.view();
+        }
+        text += '\n';
+        break;
+    case Verdict::differs:
+        text += kInTheControllerNow.view();
+        text += last.valueNow;
+        text += kAfterTheLastRun.view();
+        text += last.valueThen;
+        text += '\n';
+        text += kCheckTheValue.view();
+        break;
+    }
+    return text;
+}
+
 std::string enterLines(const DoseTable& table)
 {
-    const GridChoice* entered = valueToEnter(table);
-    if (!entered) return {};
+    const GridChoice* candidate = valueOfTheColumns(table);
+    if (!candidate) return {};
     const Controller& controller = table.settings.controller;
+    const ControllerFormRow& form = formRow(controller.form);
     const auto from = table.b ? kFromB.view() : kFromA.view();
     std::string text(kEnter.view());
-    if (!controller.setValue) {
+    if (table.withinNow) {
+        text += kNothingAllWithin.view();
+        text += limitText(table.limits.front());
+        text += kKeep.view();
+        text +=
+            table.setValueText.empty() ? std::string(kAsItIs.view()) : std::string(form.before) + table.setValueText;
+        text += '\n';
+        return text;
+    }
+    if (table.setValueText.empty()) {
         // Only the percent form is without a value set: its values are
         // changes on top of the one set, and a change of 0 is none.
-        if (entered->value.count == 0) {
+        if (candidate->value.count == 0) {
             text += kNothingKeepTheSet.view();
             text += from;
             return text;
         }
         text += kCorrectionOnTop.view();
-        text += controllerValueText(controller, entered->value);
+        text += controllerValueText(controller, candidate->value);
         text += from;
         text += kNotTheSum.view();
         return text;
     }
     if (table.alreadySet) {
         text += kNothingAlreadySet.view();
-        text += controllerValueText(controller, entered->value);
+        text += std::string(form.before) + table.setValueText;
     } else {
-        text += controllerValueText(controller, entered->value);
+        text += controllerValueText(controller, candidate->value);
         text += kInsteadOf.view();
-        text += setValueText(controller);
+        text += table.setValueText;
     }
     text += from;
     return text;
@@ -210,23 +348,13 @@ std::string enterLines(const DoseTable& table)
 
 }  // namespace
 
-std::string valueAsReadText(float value)
-{
-    std::string text = fToShortestStrWithComma(value);
-    // The exponent form and the infinities stay as they are.
-    if (text.find_first_of("ei") != std::string::npos) return text;
-    const std::size_t comma = text.find(',');
-    if (comma == std::string::npos) return text + ",00";
-    if (text.size() - comma - 1 < 2) text += '0';
-    return text;
-}
+std::string doseErrorText(const std::optional<AnswerNumber>& error) { return error ? signedText(*error) : "?"; }
 
-std::string doseErrorText(const std::optional<double>& error)
+std::string signedText(const AnswerNumber& number)
 {
-    if (!error) return "?";
-    const std::string text = dToHundredthsStrWithComma(*error);
     // "0,00" has no sign; "nan" none either.
-    return *error > 0 && text != "0,00" ? "+" + text : text;
+    return number.value > 0 && number.text.find_first_not_of("0,") != std::string::npos ? "+" + number.text
+                                                                                        : number.text;
 }
 
 std::string limitText(double limit) { return dToShortestStrWithComma(limit); }
@@ -236,9 +364,9 @@ std::string withinLabel(double limit)
     return std::string(kWithinLabel.view()) + limitText(limit) + std::string(kPercentUnit.view());
 }
 
-std::string_view verdictText(const ErrorColumn& column, double limit)
+std::string_view verdictText(const ErrorColumn& column, std::size_t limit)
 {
-    return withinLimit(column, limit) ? kYes.view() : kNo.view();
+    return column.within[limit] ? kYes.view() : kNo.view();
 }
 
 std::string controllerValueText(const Controller& controller, GridValue value)
@@ -251,12 +379,6 @@ std::string controllerValueText(const Controller& controller, GridValue value)
     return std::string(form.before) + number + std::string(form.unit);
 }
 
-std::string setValueText(const Controller& controller)
-{
-    if (!controller.setValue) return {};
-    return controller.setValueText + std::string(formRow(controller.form).unit);
-}
-
 std::string doseTableLinesAfter(const DoseTable& table)
 {
     if (!table.anyDefined) return notComparedLine(table.notCompared);
@@ -266,6 +388,8 @@ std::string doseTableLinesAfter(const DoseTable& table)
         text += kLineA.view();
         text += controllerValueText(controller, table.a->value);
         text += kForZeroMean.view();
+        if (table.aOverComparedDoses) text += kOfComparedDoses.view();
+        text += '\n';
     }
     if (table.b) {
         text += kLineB.view();
@@ -273,12 +397,9 @@ std::string doseTableLinesAfter(const DoseTable& table)
         text += kForSmallestErrors.view();
     }
     text += notComparedLine(table.notCompared);
-    if (table.withinNow) {
-        text += kAllWithinNow.view();
-        text += limitText(table.limits.front());
-        text += kNoChangeNeeded.view();
-    }
     text += oneCorrectionLines(table);
+    text += smallDosesLine(table);
+    text += lastRunLines(table);
     text += enterLines(table);
     return text;
 }

@@ -9,19 +9,19 @@
 #include "doses/controller_grid.h"
 #include "text/program_text.h"
 
-// The dose table on the console, in Windows-1251 lines that each end with a
-// line end: the title, a row for each dose (its reference, its raw value, its
+// The dose table on the console, in lines that each end with a line end:
+// the title, a row for each dose (its reference and its reading as typed, its
 // error now, after A and after B), the largest error of each column and the
-// verdicts, then the lines A and B, the doses not compared, whether a change
-// is needed at all, whether one correction can do, and what to enter. Each
-// line takes at most kWidestAnswerLine characters for values up to 9999,99
-// and errors up to 999,99; a longer value widens its own line only.
+// verdicts, then the lines after it. Each line takes at most
+// kWidestAnswerLine characters for values up to 9999,99 and errors up to
+// 999,99; a longer value widens its own line only.
 std::string doseTableText(const DoseTable& table);
 
-// The lines after the table alone (A, B, the doses not compared, whether a
-// change is needed, whether one correction can do, what to enter), which the
-// protocol gives under its own table; without a defined dose only the line of
-// the doses not compared.
+// The lines after the table alone, which the protocol gives under its own
+// table, in this order: A, B, the doses not compared, whether one correction
+// can do, the doses too small for the display, the hose's last run, what to
+// enter (with its two lines where it has them); without a compared dose only
+// the line of the doses not compared.
 std::string doseTableLinesAfter(const DoseTable& table);
 
 // The words of the table, which the protocol's table takes too: the column
@@ -42,24 +42,20 @@ inline constexpr auto kNo = programText(u8"нет");
 
 // "в пределах ±0,25 %", and whether a column is: "да", "нет".
 std::string withinLabel(double limit);
-std::string_view verdictText(const ErrorColumn& column, double limit);
+// The verdict of the `limit`-th limit in force.
+std::string_view verdictText(const ErrorColumn& column, std::size_t limit);
 
 // The widest line, for a console of 80 columns.
 constexpr std::size_t kWidestAnswerLine = 79;
 
 // The texts of the table's values, which the protocol and the journal write
 // too:
-// - a value as read from in.txt: the shortest text that reads back as its
-//   float, with at least two decimals: "5,00", "51,30", "0,125";
-std::string valueAsReadText(float value);
-// - a dose's error: two decimals, rounded to nearest, '+' before a positive
-//   value, "0,00" for what rounds to zero, "?" for a dose not defined;
-std::string doseErrorText(const std::optional<double>& error);
+// - a dose's error: '+' before a positive value, "0,00" for what rounds to
+//   zero, "?" for a dose not compared; the same sign for a shift of errors;
+std::string doseErrorText(const std::optional<AnswerNumber>& error);
+std::string signedText(const AnswerNumber& number);
 // - a limit, in its shortest text: "0,25", "0,3";
 std::string limitText(double limit);
 // - a controller value in its form: "3,63 %", "+2,40 % к нынешней" (the
 //   percent form without a value set), "коэффициент 1,0240", "976,57 имп/л";
 std::string controllerValueText(const Controller& controller, GridValue value);
-// - the value set now, as typed, with the unit of its form: "1,20 %",
-//   "1,0000", "1000,00 имп/л"; empty without one.
-std::string setValueText(const Controller& controller);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "answer/dose_table_text.h"
+#include "answer/exact_doses.h"
 #include "number_text/number_text.h"
 #include "number_text/rounded_number_text.h"
 #include "text/program_text.h"
@@ -47,33 +48,26 @@ ZeroPlace placeOfTheZero(double shownZero, const SweepOutcome& outcome, std::int
 
 }  // namespace
 
-ZeroCorrection zeroMeanCorrection(const RefuelTable& table)
+ZeroCorrection zeroMeanCorrection(const RefuelTable& table, const TypedRefuelTable& typed)
 {
-    // Each operation in double, rounded to nearest; the sums in the order of
-    // the refuellings. The answer rounds the double itself, once: a float in
-    // between would round it twice.
-    double referenceSum = 0.0;
-    double rawSum = 0.0;
-    for (const RefuelPair& pair : table) {
-        referenceSum += pair.reference;
-        rawSum += pair.raw;
-    }
-    if (rawSum == 0.0) return {false, 0.0};
-    return {true, (referenceSum - rawSum) * 100.0 / rawSum};
+    const std::optional<ExactNumber> zero = exactZeroCorrection(exactDoses(table, typed), false);
+    if (!zero) return {false, 0.0, ""};
+    return {true, nearestDouble(*zero), roundedLayoutText(*zero)};
 }
 
-SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd,
-                        const DispenserSettings& settings)
+SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, const TypedRefuelTable& typed,
+                        std::int16_t typedEnd, const DispenserSettings& settings,
+                        const std::optional<EarlierRun>& earlier, const LocalTime& now)
 {
     SweepAnswer answer;
     answer.outcome = outcome;
     answer.typedEnd = typedEnd;
-    answer.zero = zeroMeanCorrection(table);
+    answer.zero = zeroMeanCorrection(table, typed);
     answer.zeroShown =
         answer.zero.dependsOnCorrection && std::fabs(answer.zero.value) <= std::numeric_limits<float>::max();
     if (!answer.zeroShown) return answer;
-    answer.zeroPlace = placeOfTheZero(readBackCommaText(dToRoundedStrWithComma(answer.zero.value)), outcome, typedEnd);
-    answer.doseTable = doseTable(table, settings, answer.zero.value);
+    answer.zeroPlace = placeOfTheZero(readBackCommaText(answer.zero.text), outcome, typedEnd);
+    answer.doseTable = doseTable(table, typed, settings, earlier, now);
     return answer;
 }
 
@@ -93,7 +87,7 @@ std::string sweepAnswerText(const SweepAnswer& answer, bool inTxtToMend)
         text += kIndependent.view();
     } else if (answer.zeroShown) {
         text += kZeroAt.view();
-        text += dToRoundedStrWithComma(answer.zero.value);
+        text += answer.zero.text;
         switch (answer.zeroPlace) {
         case ZeroPlace::amongTheRows:
             break;

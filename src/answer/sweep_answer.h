@@ -12,12 +12,15 @@
 
 // The correction at which the mean difference is zero, by the formula of the
 // sweep solved for it: with sr and sw the sums of the references and of the
-// raw values, (sr - sw) * 100 / sw, in double.
+// raw values of all five refuellings, (sr - sw) * 100 / sw, exactly on the
+// values as typed; its text in the table's layout, rounded once, an exact tie
+// away from zero.
 struct ZeroCorrection {
     bool dependsOnCorrection = true;  // false when the raw values sum to 0
-    double value = 0.0;               // may be infinite or NaN
+    double value = 0.0;               // the double nearest it; may be infinite
+    std::string text;                 // "0,8703", "0,0000"
 };
-ZeroCorrection zeroMeanCorrection(const RefuelTable& table);
+ZeroCorrection zeroMeanCorrection(const RefuelTable& table, const TypedRefuelTable& typed);
 
 // Where the zero correction, as its text shows it, lies against the rows of
 // the table, as their texts show them: a zero shown as 2,0000 is inside a
@@ -44,12 +47,14 @@ struct SweepAnswer {
     ZeroPlace zeroPlace = ZeroPlace::amongTheRows;
     std::optional<DoseTable> doseTable;  // after a zero that is shown
 };
-SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, std::int16_t typedEnd,
-                        const DispenserSettings& settings);
+// With the hose's last run where the journal holds one, as of `now`.
+SweepAnswer sweepAnswer(const SweepOutcome& outcome, const RefuelTable& table, const TypedRefuelTable& typed,
+                        std::int16_t typedEnd, const DispenserSettings& settings,
+                        const std::optional<EarlierRun>& earlier = std::nullopt, const LocalTime& now = {});
 
-// The answer on the console, in Windows-1251 lines that each end with a line
-// end: the closest row, the zero (rounded to nearest, not cut as in the
-// table; noted when it lies outside the rows of the table), the dose table
+// The answer on the console, in lines that each end with a line end: the
+// closest row, the zero (rounded, not cut as in the table; noted when it
+// lies outside the rows of the table), the dose table
 // (dose_table_text.h), and a warning when the table has more rows than Excel
 // opens. When in.txt drew warnings that ask for it to be mended
 // (`inTxtToMend`), a last line says that the answer rests on it as read.

@@ -6,3 +6,5 @@ inline constexpr char kTableFileName[] = "out.txt";
 inline constexpr char kDispenserFileName[] = "kolonka.txt";
 inline constexpr char kProtocolFileName[] = "protokol.html";
 inline constexpr char kJournalFileName[] = "zhurnal.csv";
+// The lock that one run at a time holds for the journal.
+inline constexpr char kJournalLockName[] = "zhurnal.lock";

@@ -1,11 +1,13 @@
 #include "console/sweep_outcome.h"
 
+#include <cstdio>
 #include <string>
 
 #include "answer/sweep_answer.h"
 #include "console/dialogue.h"
 #include "console/file_names.h"
 #include "console/file_problems.h"
+#include "console/journal_session.h"
 #include "number_text/number_text.h"
 #include "platform/record_files.h"
 #include "platform/run_clock.h"
@@ -30,53 +32,71 @@ constexpr auto kInterruptedWhileOpening = programText(
     u8"\nподсчёт прервала, пока открывался файл out.txt: таблица не записана, прежний out.txt (если он был) не "
     u8"изменён.\n");
 
-// The record of the run, when it could not be written.
-constexpr auto kProtocolNotWritten = programText(u8"внимание: протокол protokol.html не записан: ");
-constexpr auto kJournalNotWritten = programText(u8"внимание: строка журнала zhurnal.csv не записана: ");
-constexpr auto kJournalNotOurs = programText(
-    u8"внимание: строка журнала не записана: zhurnal.csv начинается не так, как журнал этой программы, и программа "
-    u8"его не меняет. Переименуйте его, и следующий запуск начнёт новый журнал\n");
+// The record of the run: the page it keeps, or why not.
+constexpr auto kPageIs = programText(u8"протокол: ");
+constexpr auto kPageNotWritten = programText(u8"внимание: протокол ");
+constexpr auto kNotWritten = programText(u8" не записан: ");
+constexpr auto kPageNotOnTheDisk = programText(u8"внимание: протокол записан, но папка не сохранена на диске: ");
 
-// The record of a run that gave its answer: protokol.html replaced whole,
-// then a line added to zhurnal.csv, each from the same values as the
-// console. A file that cannot be written is said after the answer; the run's
-// status stays as it is.
-void recordTheRun(const RunRecord& record)
+// The temporary files of pages being written: "protokol-<process>-<n>.tmp".
+constexpr char kPageTemporaryPrefix[] = "protokol";
+
+// A page for every run, kept: "protokol-2026-12-17-1030.html", then "-2" and
+// on when that name is taken.
+NameSeries pageNames(const LocalTime& time)
 {
-    if (const unsigned long error = replaceFileWhole(kProtocolFileName, protocolPage(record)); error != 0) {
-        say(kProtocolNotWritten);
-        writeConsole(whyNotWritten(error, kProtocolFileName) + "\n");
-        // The journal lists the runs whose protocol there is.
-        return;
-    }
-    const JournalResult journal = addJournalLine(kJournalFileName, journalHeader(), journalLine(record));
-    switch (journal.addition) {
-    case JournalAddition::added:
-        return;
-    case JournalAddition::headerDiffers:
-        return say(kJournalNotOurs);
-    case JournalAddition::failed:
-        say(kJournalNotWritten);
-        writeConsole(whyNotWritten(journal.error, kJournalFileName) + "\n");
-        return;
-    }
+    char stem[64];
+    std::snprintf(stem, sizeof stem, "protokol-%04d-%02d-%02d-%02d%02d", time.year, time.month, time.day, time.hour,
+                  time.minute);
+    return {stem, ".html", true};
 }
 
-// The answer on the console, then the record of the run.
+// The record of a run that gave its answer: its page, created whole under a
+// name of its own, then a line added to zhurnal.csv, each from the same
+// values as the console. A file that cannot be written is said after the
+// answer; the run's status stays as it is.
+void recordTheRun(RunRecord& record, JournalSession& journal)
+{
+    // Left by a run that was killed while it wrote its page.
+    removeStaleTemporaries("", kPageTemporaryPrefix);
+    const NameSeries pages = pageNames(record.time);
+    const NameTaking page = writeFileUnderFreeName(protocolPage(record), kPageTemporaryPrefix, pages);
+    if (page.name.empty()) {
+        const std::string name = nameInSeries(pages, 1);
+        say(kPageNotWritten);
+        writeConsole(name + std::string(kNotWritten.view()) + whyNotWritten(page.error, name.c_str()) + "\n");
+        // The journal lists the runs whose page there is.
+        return closeJournalSession(journal, std::nullopt);
+    }
+    say(kPageIs);
+    writeConsole(page.name + "\n");
+    if (page.error != 0) {
+        say(kPageNotOnTheDisk);
+        writeConsole(systemReason(page.error) + "\n");
+    }
+    record.pageName = page.name;
+    closeJournalSession(journal, journalLine(record));
+}
+
+// The answer on the console, then the record of the run. The journal's lock
+// comes first: the hose's last run is among the answer's lines.
 void tellTheAnswer(const SweepOutcome& outcome, const RunSoFar& run)
 {
     RunRecord record;
     record.time = localTimeNow();
     record.table = run.table;
-    record.answer = sweepAnswer(outcome, run.table, run.parameters.end, run.dispenser.settings);
+    record.typed = run.typed;
     record.dispenser = run.dispenser;
+    JournalSession journal = openJournalSession(run.dispenser, record.time);
+    record.answer = sweepAnswer(outcome, run.table, run.typed, run.parameters.end, run.dispenser.settings,
+                                journal.history, record.time);
     const std::string answer = sweepAnswerText(record.answer, run.inTxtToMend);
     writeConsole(answer);
     record.warnings = run.warnings;
     if (answer.ends_with(kAnswerRestsOnWarnings.view())) {
         record.warnings.push_back({WarningSubject::answer, "\n" + std::string(kAnswerRestsOnWarnings.view())});
     }
-    recordTheRun(record);
+    recordTheRun(record, journal);
 }
 
 }  // namespace

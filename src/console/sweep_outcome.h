@@ -8,6 +8,7 @@
 // What the run knows when the sweep has ended, for its answer and record.
 struct RunSoFar {
     const RefuelTable& table;
+    const TypedRefuelTable& typed;
     const SweepParameters& parameters;
     const DispenserDescription& dispenser;
     const Warnings& warnings;  // every warning before the sweep, as the console showed them

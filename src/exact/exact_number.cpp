@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "number_text_layout.h"
+#include "number_text/number_text_layout.h"
 
 namespace {
 

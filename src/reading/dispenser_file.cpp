@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "doses/controller_grid.h"
+#include "text/folded_text.h"
 #include "text/text_file_encoding.h"
 #include "text/utf8_sequence.h"
 
@@ -21,31 +22,6 @@ std::string_view trimmed(std::string_view text)
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-// Lower case, for the Latin and Cyrillic letters (Ё to ё and the rest of
-// U+0400 to U+040F included), with every run of blanks inside one space: the
-// form a key or a form's name is compared in.
-std::string folded(std::string_view text)
-{
-    std::string result;
-    bool blankBefore = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const Utf8Sequence sequence = utf8SequenceAt(text, at);
-        at += sequence.length;
-        char32_t c = sequence.codePoint;
-        if (c == ' ' || c == '\t') {
-            blankBefore = true;
-            continue;
-        }
-        if (blankBefore && !result.empty()) result += ' ';
-        blankBefore = false;
-        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-        if (c >= 0x0410 && c <= 0x042F) c += 0x20;
-        if (c >= 0x0400 && c <= 0x040F) c += 0x50;
-        appendUtf8(result, c);
-    }
-    return result;
 }
 
 // The first `count` characters of UTF-8 text; whether it had more.
@@ -135,7 +111,7 @@ DispenserDescription readDispenserText(std::string_view bytes)
         }
         const std::string_view typedKey = trimmed(line.substr(0, colon));
         const std::string_view value = trimmed(line.substr(colon + 1));
-        const std::string foldedKey = folded(typedKey);
+        const std::string foldedKey = foldedText(typedKey);
         const auto row = std::find_if(std::begin(kDispenserKeys), std::end(kDispenserKeys),
                                       [&](const DispenserKeyRow& key) { return key.word == foldedKey; });
         if (row == std::end(kDispenserKeys)) {
@@ -165,7 +141,7 @@ DispenserDescription readDispenserText(std::string_view bytes)
     bool formFellBack = false;
     const std::optional<KeyLine>& formLine = givenFor(DispenserKey::controller);
     if (formLine) {
-        if (const std::optional<ControllerForm> form = formNamed(folded(formLine->value))) {
+        if (const std::optional<ControllerForm> form = formNamed(foldedText(formLine->value))) {
             controller.form = *form;
         } else {
             notices.push_back(notice(DispenserNotice::Kind::unknownForm, DispenserKey::controller, *formLine));
@@ -232,12 +208,23 @@ DispenserDescription readDispenserText(std::string_view bytes)
     for (std::size_t index = 0; index < kDispenserKeyCount; ++index) {
         const DispenserKeyRow& row = kDispenserKeys[index];
         const std::optional<KeyLine>& line = given[index];
-        if (row.kind != KeyKind::recordText || !line) continue;
+        if (row.kind == KeyKind::setting || !line) continue;
         std::string recordText = line->value;
         if (cutToCharacters(recordText, kLongestRecordText)) {
             notices.push_back(notice(DispenserNotice::Kind::textCut, row.key, *line));
         }
         description.recordTexts[row.key] = std::move(recordText);
+    }
+
+    if (const std::optional<KeyLine>& line = givenFor(DispenserKey::displayStep)) {
+        const std::optional<double> value = numberOf(line->value, false);
+        if (!value) {
+            notices.push_back(notice(DispenserNotice::Kind::notANumber, DispenserKey::displayStep, *line));
+        } else if (!(*value > 0.0 && *value <= kLargestDisplayStep)) {
+            notices.push_back(notice(DispenserNotice::Kind::outOfRange, DispenserKey::displayStep, *line));
+        } else {
+            description.settings.displayStep = *value;
+        }
     }
 
     std::stable_sort(notices.begin(), notices.end(),

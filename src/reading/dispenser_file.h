@@ -24,21 +24,34 @@
 
 // The keys, each one row of kDispenserKeys.
 enum class DispenserKey {
-    controller,  // "контроллер": one of the forms of kControllerForms
-    setValue,    // "установлено": the value set now, in the controller's form
-    step,        // "шаг": the controller's step, in its form
-    limit,       // "предел": the limit of every dose's error, in percent
-    station,     // "азс"
-    dispenser,   // "трк"
-    nozzle,      // "рукав"
-    fuel,        // "топливо"
-    measure,     // "мерник"
-    performer,   // "исполнитель"
+    controller,          // "контроллер": one of the forms of kControllerForms
+    setValue,            // "установлено": the value set now, in the controller's form
+    step,                // "шаг": the controller's step, in its form
+    limit,               // "предел": the limit of every dose's error, in percent
+    displayStep,         // "дискретность": the step of the dispenser's display, in litres
+    station,             // "азс"
+    dispenser,           // "трк"
+    nozzle,              // "рукав"
+    fuel,                // "топливо"
+    measure,             // "мерник"
+    performer,           // "исполнитель"
+    owner,               // "владелец"
+    dispenserType,       // "тип трк"
+    serialNumber,        // "заводской номер"
+    measureCertificate,  // "свидетельство мерника": its number and date of validity
+    fuelTemperature,     // "температура топлива"
+    airTemperature,      // "температура воздуха"
+    procedure,           // "методика"
+    sealsRemoved,        // "пломбы сняты"
+    sealsSet,            // "пломбы установлены"
+    checkedBy,           // "проверил"
 };
 
 // What a key gives: a setting the answer takes, or a free text that the
-// record of the run keeps.
-enum class KeyKind { setting, recordText };
+// record of the run keeps: one of the hose and the run, in the journal
+// after the time, or one more field of the protocol, in the journal after
+// its page.
+enum class KeyKind { setting, recordText, protocolText };
 
 struct DispenserKeyRow {
     DispenserKey key;
@@ -52,12 +65,23 @@ inline constexpr DispenserKeyRow kDispenserKeys[] = {
     {DispenserKey::setValue, "установлено", KeyKind::setting, ""},
     {DispenserKey::step, "шаг", KeyKind::setting, ""},
     {DispenserKey::limit, "предел", KeyKind::setting, ""},
+    {DispenserKey::displayStep, "дискретность", KeyKind::setting, ""},
     {DispenserKey::station, "азс", KeyKind::recordText, "АЗС"},
     {DispenserKey::dispenser, "трк", KeyKind::recordText, "ТРК"},
     {DispenserKey::nozzle, "рукав", KeyKind::recordText, "рукав"},
     {DispenserKey::fuel, "топливо", KeyKind::recordText, "топливо"},
     {DispenserKey::measure, "мерник", KeyKind::recordText, "мерник"},
     {DispenserKey::performer, "исполнитель", KeyKind::recordText, "исполнитель"},
+    {DispenserKey::owner, "владелец", KeyKind::protocolText, "владелец"},
+    {DispenserKey::dispenserType, "тип трк", KeyKind::protocolText, "тип ТРК"},
+    {DispenserKey::serialNumber, "заводской номер", KeyKind::protocolText, "заводской номер"},
+    {DispenserKey::measureCertificate, "свидетельство мерника", KeyKind::protocolText, "свидетельство мерника"},
+    {DispenserKey::fuelTemperature, "температура топлива", KeyKind::protocolText, "температура топлива"},
+    {DispenserKey::airTemperature, "температура воздуха", KeyKind::protocolText, "температура воздуха"},
+    {DispenserKey::procedure, "методика", KeyKind::protocolText, "методика"},
+    {DispenserKey::sealsRemoved, "пломбы сняты", KeyKind::protocolText, "пломбы сняты"},
+    {DispenserKey::sealsSet, "пломбы установлены", KeyKind::protocolText, "пломбы установлены"},
+    {DispenserKey::checkedBy, "проверил", KeyKind::protocolText, "проверил"},
 };
 constexpr std::size_t kDispenserKeyCount = std::size(kDispenserKeys);
 
@@ -82,6 +106,11 @@ constexpr const DispenserKeyRow& keyRow(DispenserKey key)
 constexpr std::size_t kLongestRecordText = 200;
 // A limit lies above 0 and below this, in percent.
 constexpr double kLimitBelowPercent = 100.0;
+// The step of a dispenser's display, in litres, where kolonka.txt names
+// none: a hundredth of a litre; a step lies above 0 and at most at
+// kLargestDisplayStep.
+constexpr double kDisplayStepLitres = 0.01;
+constexpr double kLargestDisplayStep = 1.0;
 // The most of kolonka.txt that is read: a description takes a few hundred
 // bytes, and a large file given its name is read no further.
 constexpr std::size_t kLargestDispenserFile = 64 * 1024;
@@ -90,6 +119,7 @@ constexpr std::size_t kLargestDispenserFile = 64 * 1024;
 struct DispenserSettings {
     Controller controller;
     std::optional<double> limit;  // the one limit of every dose, in percent; none: 0,25 and 0,5
+    double displayStep = kDisplayStepLitres;
 };
 
 // A fault in a line, and what the program did instead.

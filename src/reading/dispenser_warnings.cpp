@@ -36,6 +36,9 @@ constexpr auto kLimitRange = programText(u8"нужно больше 0 и мен�
 constexpr auto kSkipped = programText(u8", строка пропущена");
 constexpr auto kStepTaken = programText(u8", строка пропущена, шаг ");
 constexpr auto kLimitsTaken = programText(u8", строка пропущена, пределы ");
+constexpr auto kDisplayStepRange = programText(u8"нужно больше 0 и не больше ");
+constexpr auto kDisplayStepTaken = programText(u8", строка пропущена, дискретность ");
+constexpr auto kLitres = programText(u8" л");
 constexpr auto kLimitsAnd = programText(u8" и ");
 constexpr auto kPercent = programText(u8" %");
 constexpr auto kFormWithout = programText(u8"для контроллера «");
@@ -49,8 +52,9 @@ constexpr auto kFileCutEnd = programText(u8" байт, прочитано тол
 static_assert(isLineOfItsOwn(kLine, kColon, kNoColon, kLineSkipped, kUnknownKey, kUnknownKeyEnd, kKey, kAlreadyOnLine,
                              kThisLineSkipped, kUnknownForm, kUnknownFormEnd, kValueOpen, kNotANumber, kOutOfRange,
                              kAboveMinus100, kAboveZero, kStepRange, kStepRangeEnd, kLimitRange, kSkipped, kStepTaken,
-                             kLimitsTaken, kLimitsAnd, kPercent, kFormWithout, kFormWithoutEnd, kShownAsPercentOnTop,
-                             kTextCut, kTextCutEnd, kListEnd, kFormsEnd, kListComma, kOr),
+                             kLimitsTaken, kDisplayStepRange, kDisplayStepTaken, kLitres, kLimitsAnd, kPercent,
+                             kFormWithout, kFormWithoutEnd, kShownAsPercentOnTop, kTextCut, kTextCutEnd, kListEnd,
+                             kFormsEnd, kListComma, kOr),
               "a warning about a line of kolonka.txt: a line of its own");
 static_assert(isLineOfItsOwn(kFileCut, kFileCutEnd), "a kolonka.txt cut short: a line of its own");
 
@@ -125,6 +129,9 @@ std::string insteadOf(const DispenserNotice& notice)
     switch (notice.key) {
     case DispenserKey::step:
         return std::string(kStepTaken.view()) + dToShortestStrWithComma(defaultStep(notice.form));
+    case DispenserKey::displayStep:
+        return std::string(kDisplayStepTaken.view()) + dToShortestStrWithComma(kDisplayStepLitres) +
+               std::string(kLitres.view());
     case DispenserKey::limit:
         return std::string(kLimitsTaken.view()) + dToShortestStrWithComma(kTighterLimitPercent) +
                std::string(kLimitsAnd.view()) + dToShortestStrWithComma(kWiderLimitPercent) +
@@ -144,6 +151,8 @@ std::string rangeOf(const DispenserNotice& notice)
         return std::string(kStepRange.view()) + std::to_string(kMostStepDecimals) + std::string(kStepRangeEnd.view());
     case DispenserKey::limit:
         return std::string(kLimitRange.view()) + dToShortestStrWithComma(kLimitBelowPercent);
+    case DispenserKey::displayStep:
+        return std::string(kDisplayStepRange.view()) + dToShortestStrWithComma(kLargestDisplayStep);
     default:
         return {};
     }

@@ -13,4 +13,4 @@ Warnings dispenserWarnings(const std::vector<DispenserNotice>& notices);
 
 // The most characters a warning about a line takes, its line end counted,
 // with the longest line number, key and value that can fill it in.
-constexpr std::size_t kLongestDispenserWarning = 260;
+constexpr std::size_t kLongestDispenserWarning = 400;

@@ -136,7 +136,7 @@ void noteLine(const std::string& line, int lineNumber, float value, std::size_t 
 // a file that ends inside a group stops it; a read that meets the end before
 // any character still stores 0 for its place.
 void readGroup(std::istream& in, TextEncoding encoding, RefuelTable& table, float RefuelPair::*field,
-               ReadingNotes& notes)
+               std::string TypedRefuelling::*typed, ReadingNotes& notes)
 {
     std::string line;
     for (std::size_t i = 0; i < table.size() && !in.eof() && !in.bad(); ++i) {
@@ -144,6 +144,9 @@ void readGroup(std::istream& in, TextEncoding encoding, RefuelTable& table, floa
         const NumberPrefix number = readNumberWithComma(line);
         const auto value = static_cast<float>(number.value);  // double, then rounded to single
         table[i].*field = value;
+        // The number's own text, without the white space the reading skipped.
+        const std::size_t start = line.find_first_not_of(" \t\n\v\f\r");
+        notes.typed[i].*typed = number.end > 0 && start < number.end ? line.substr(start, number.end - start) : "";
         if (!wasLine) continue;  // the end of the file, not a line
         ++notes.lineCount;
         noteLine(line, notes.lineCount, value, number.end, notes);
@@ -157,8 +160,8 @@ bool readRefuelValues(std::istream& in, RefuelTable& table, ReadingNotes& notes)
     table = RefuelTable{};
     notes = ReadingNotes{};
     const TextEncoding encoding = readByteOrderMark(in);
-    readGroup(in, encoding, table, &RefuelPair::reference, notes);
-    readGroup(in, encoding, table, &RefuelPair::raw, notes);
+    readGroup(in, encoding, table, &RefuelPair::reference, &TypedRefuelling::reference, notes);
+    readGroup(in, encoding, table, &RefuelPair::raw, &TypedRefuelling::raw, notes);
     // The tenth line ended with a line end and the file goes on.
     if (notes.lineCount == kValueLineCount && in.good()) notes.textAfterTheTenthLine = textFollows(in, encoding);
     return !in.bad();

@@ -31,6 +31,7 @@ struct ReadingNotes {
     std::vector<LineNotice> lines;       // in line order
     int lineCount = 0;                   // lines of the file, counted up to 10
     bool textAfterTheTenthLine = false;  // more than blanks, tabs and line ends follow the tenth line end
+    TypedRefuelTable typed;              // each value's number as typed
 };
 
 // Reads the ten values of in.txt, one a line: lines 1 to 5 are the references

@@ -101,8 +101,8 @@ std::vector<const ErrorColumn*> columnsAtTheMarks(const DoseTable& table)
 std::vector<double> marksOf(const DoseTable& table)
 {
     std::vector<double> marks{0.0};
-    if (table.a) marks.push_back(table.a->change);
-    if (table.b) marks.push_back(table.b->change);
+    if (table.a) marks.push_back(table.a->change.value);
+    if (table.b) marks.push_back(table.b->change.value);
     return marks;
 }
 
@@ -179,11 +179,11 @@ std::optional<PlotRange> plotRange(const DoseTable& table)
     range.errorLow = -widest;
     range.errorHigh = widest;
     for (const ErrorColumn* column : columnsAtTheMarks(table)) {
-        for (const std::optional<double>& error : column->errors) {
+        for (const std::optional<AnswerNumber>& error : column->errors) {
             if (!error) continue;
-            if (!drawable(*error)) return std::nullopt;
-            range.errorLow = std::min(range.errorLow, *error);
-            range.errorHigh = std::max(range.errorHigh, *error);
+            if (!drawable(error->value)) return std::nullopt;
+            range.errorLow = std::min(range.errorLow, error->value);
+            range.errorHigh = std::max(range.errorHigh, error->value);
         }
     }
     widen(range.errorLow, range.errorHigh, kSmallestErrorSpan, kErrorMargin);
@@ -272,14 +272,14 @@ std::optional<std::string> dosePlotSvg(const DoseTable& table)
         std::string_view style;
     };
     std::vector<Mark> marks;
-    const std::string setNow = controller.setValue ? setValueText(controller) : "нынешнее значение";
+    const std::string setNow = table.setValueText.empty() ? "нынешнее значение" : table.setValueText;
     marks.push_back({0.0, "сейчас: " + setNow, "stroke=\"#555555\" stroke-width=\"1\" stroke-dasharray=\"4 2\""});
     if (table.a) {
-        marks.push_back({table.a->change, "А: " + controllerValueText(controller, table.a->value),
+        marks.push_back({table.a->change.value, "А: " + controllerValueText(controller, table.a->value),
                          "stroke=\"#000000\" stroke-width=\"1\" stroke-dasharray=\"1.5 2\""});
     }
     if (table.b) {
-        marks.push_back({table.b->change, "Б: " + controllerValueText(controller, table.b->value),
+        marks.push_back({table.b->change.value, "Б: " + controllerValueText(controller, table.b->value),
                          "stroke=\"#000000\" stroke-width=\"1.6\""});
     }
     for (std::size_t i = 0; i < marks.size(); ++i) {

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "answer/dose_table_text.h"
+#include "answer/earlier_run.h"
 #include "doses/controller_grid.h"
 #include "doses/dose_errors.h"
 #include "number_text/rounded_number_text.h"
+#include "number_text/shortest_number_text.h"
 #include "record/program_version.h"
 
 namespace {
@@ -59,22 +61,71 @@ const DoseTable* dosesOf(const RunRecord& record)
     return record.answer.doseTable ? &*record.answer.doseTable : nullptr;
 }
 
-// A's or B's value, and its largest error.
+// Whether A, B and the value to enter are controller values: in the percent
+// form without a value set they are changes on top, which the changes'
+// columns hold.
+bool controllerValuesOf(const RunRecord& record)
+{
+    const Controller& controller = record.dispenser.settings.controller;
+    return controller.setValue || formRow(controller.form).needsSetValue;
+}
+
+// A field of the dose table, empty without one.
+JournalField ofTheTable(std::function<std::string(const DoseTable&)> field)
+{
+    return [field = std::move(field)](const RunRecord& record) {
+        const DoseTable* doses = dosesOf(record);
+        return doses ? field(*doses) : std::string();
+    };
+}
+
+// A's or B's value, its largest error and the change it gives.
 JournalField gridValueOf(std::optional<GridChoice> DoseTable::*choice)
 {
     return [choice](const RunRecord& record) {
         const DoseTable* doses = dosesOf(record);
-        return doses && (doses->*choice) ? gridText((doses->*choice)->value) : std::string();
+        if (!doses || !(doses->*choice) || !controllerValuesOf(record)) return std::string();
+        return gridText((doses->*choice)->value);
     };
 }
 
 JournalField largestAfter(std::optional<GridChoice> DoseTable::*choice)
 {
-    return [choice](const RunRecord& record) {
-        const DoseTable* doses = dosesOf(record);
-        if (!doses || !(doses->*choice)) return std::string();
-        return dToLargestErrorStrWithComma((doses->*choice)->column.largest, doses->limits);
-    };
+    return ofTheTable([choice](const DoseTable& doses) {
+        return doses.*choice ? (doses.*choice)->column.largest.text : std::string();
+    });
+}
+
+JournalField changeOf(std::optional<GridChoice> DoseTable::*choice)
+{
+    return ofTheTable(
+        [choice](const DoseTable& doses) { return doses.*choice ? (doses.*choice)->change.text : std::string(); });
+}
+
+const char* adviceWord(Advice advice)
+{
+    switch (advice) {
+    case Advice::nothing:
+        return kAdviceNothing;
+    case Advice::enter:
+        return kAdviceEnter;
+    case Advice::none:
+        break;
+    }
+    return "";
+}
+
+const char* kindWord(RunKind kind)
+{
+    switch (kind) {
+    case RunKind::checkRun:
+        return "проверочный пролив";
+    case RunKind::repeatPour:
+        return "повторный пролив";
+    case RunKind::adjustment:
+        break;
+    }
+    return "расчёт";
 }
 
 // The journal's columns in their order, each with the field it writes: the
@@ -82,8 +133,8 @@ JournalField largestAfter(std::optional<GridChoice> DoseTable::*choice)
 std::vector<JournalColumn> journalColumns()
 {
     std::vector<JournalColumn> columns = {
-        {"дата", [](const RunRecord& record) { return dateText(record.time); }},
-        {"время", [](const RunRecord& record) { return timeText(record.time); }},
+        {kJournalDateColumn, [](const RunRecord& record) { return dateText(record.time); }},
+        {kJournalTimeColumn, [](const RunRecord& record) { return timeText(record.time); }},
     };
     for (const DispenserKeyRow& row : kDispenserKeys) {
         if (row.kind != KeyKind::recordText) continue;
@@ -91,40 +142,83 @@ std::vector<JournalColumn> journalColumns()
         columns.push_back({std::string(row.label),
                            [key](const RunRecord& record) { return csvTextField(recordText(record.dispenser, key)); }});
     }
-    columns.push_back({"контроллер", [](const RunRecord& record) {
+    columns.push_back({kJournalFormColumn, [](const RunRecord& record) {
                            return std::string(controllerFormName(record.dispenser.settings.controller.form));
                        }});
-    columns.push_back({"установлено", [](const RunRecord& record) {
+    columns.push_back({kJournalSetValueColumn, [](const RunRecord& record) {
                            const Controller& controller = record.dispenser.settings.controller;
                            return controller.setValue ? typedNumber(controller.setValueText) : std::string();
                        }});
     for (std::size_t i = 0; i < kRefuelCount; ++i) {
-        const std::string number = std::to_string(i + 1);
-        columns.push_back(
-            {"эталон " + number, [i](const RunRecord& record) { return valueAsReadText(record.table[i].reference); }});
+        columns.push_back({journalDoseColumn(kJournalReferenceColumn, i), [i](const RunRecord& record) {
+                               return valueAsTypedText(record.typed[i].reference, record.table[i].reference);
+                           }});
     }
     for (std::size_t i = 0; i < kRefuelCount; ++i) {
-        const std::string number = std::to_string(i + 1);
-        columns.push_back(
-            {"счётчик " + number, [i](const RunRecord& record) { return valueAsReadText(record.table[i].raw); }});
+        columns.push_back({journalDoseColumn(kJournalReadingColumn, i), [i](const RunRecord& record) {
+                               return valueAsTypedText(record.typed[i].raw, record.table[i].raw);
+                           }});
     }
     for (std::size_t i = 0; i < kRefuelCount; ++i) {
-        const std::string number = std::to_string(i + 1);
-        columns.push_back({"сейчас " + number + ", %",
-                           [i](const RunRecord& record) { return errorNumber(doseError(record.table[i], 0.0)); }});
+        columns.push_back({journalDoseColumn(kJournalErrorColumn, i), [i](const RunRecord& record) {
+                               if (const DoseTable* doses = dosesOf(record)) {
+                                   return doses->now.errors[i] ? doses->now.errors[i]->text : std::string();
+                               }
+                               return errorNumber(doseError(record.table[i], 0.0));
+                           }});
     }
-    columns.push_back({"А", gridValueOf(&DoseTable::a)});
+    columns.push_back({kJournalAColumn, gridValueOf(&DoseTable::a)});
     columns.push_back({"наибольшая после А, %", largestAfter(&DoseTable::a)});
-    columns.push_back({"Б", gridValueOf(&DoseTable::b)});
+    columns.push_back({kJournalBColumn, gridValueOf(&DoseTable::b)});
     columns.push_back({"наибольшая после Б, %", largestAfter(&DoseTable::b)});
-    columns.push_back({"ввести", [](const RunRecord& record) {
+    columns.push_back({kJournalEnteredColumn, [](const RunRecord& record) {
                            const DoseTable* doses = dosesOf(record);
                            const GridChoice* entered = doses ? valueToEnter(*doses) : nullptr;
-                           return entered ? gridText(entered->value) : std::string();
+                           return entered && controllerValuesOf(record) ? gridText(entered->value) : std::string();
                        }});
     columns.push_back(
         {"предупреждений", [](const RunRecord& record) { return std::to_string(record.warnings.size()); }});
     columns.push_back({"версия", [](const RunRecord&) { return std::string(kProgramVersion); }});
+    // What the next visit starts from.
+    columns.push_back({"предел, %", [](const RunRecord& record) {
+                           const std::optional<double>& limit = record.dispenser.settings.limit;
+                           return limitText(limit ? *limit : kTighterLimitPercent);
+                       }});
+    columns.push_back({"шаг", [](const RunRecord& record) {
+                           return dToShortestStrWithComma(record.dispenser.settings.controller.step);
+                       }});
+    columns.push_back({"дискретность, л", [](const RunRecord& record) {
+                           return dToShortestStrWithComma(record.dispenser.settings.displayStep);
+                       }});
+    columns.push_back({"в пределах сейчас", ofTheTable([](const DoseTable& doses) {
+                           return std::string(doses.anyDefined ? (doses.withinNow ? "да" : "нет") : "");
+                       })});
+    columns.push_back({kJournalAdviceColumn,
+                       ofTheTable([](const DoseTable& doses) { return std::string(adviceWord(doses.advice)); })});
+    columns.push_back({"изменение А, %", changeOf(&DoseTable::a)});
+    columns.push_back({"изменение Б, %", changeOf(&DoseTable::b)});
+    columns.push_back({kJournalEnteredChangeColumn, ofTheTable([](const DoseTable& doses) {
+                           if (doses.advice == Advice::nothing) return std::string("0,00");
+                           const GridChoice* entered = valueToEnter(doses);
+                           return entered ? entered->change.text : std::string();
+                       })});
+    columns.push_back({"средняя сейчас, %", ofTheTable([](const DoseTable& doses) {
+                           return doses.anyDefined ? doses.meanNow.text : std::string();
+                       })});
+    columns.push_back({kJournalMeanAfterColumn, ofTheTable([](const DoseTable& doses) {
+                           return doses.anyDefined ? doses.meanAfter.text : std::string();
+                       })});
+    columns.push_back({"вид", [](const RunRecord& record) {
+                           const DoseTable* doses = dosesOf(record);
+                           return std::string(kindWord(doses ? doses->kind : RunKind::adjustment));
+                       }});
+    columns.push_back({kJournalPageColumn, [](const RunRecord& record) { return csvTextField(record.pageName); }});
+    for (const DispenserKeyRow& row : kDispenserKeys) {
+        if (row.kind != KeyKind::protocolText) continue;
+        const DispenserKey key = row.key;
+        columns.push_back({std::string(row.label),
+                           [key](const RunRecord& record) { return csvTextField(recordText(record.dispenser, key)); }});
+    }
     return columns;
 }
 
@@ -158,12 +252,43 @@ std::string journalLine(const RunRecord& record)
     return line + kJournalLineEnd;
 }
 
+std::vector<std::string> journalColumnNames()
+{
+    std::vector<std::string> names;
+    for (const JournalColumn& column : theColumns()) names.push_back(column.name);
+    return names;
+}
+
+std::optional<std::size_t> journalColumn(std::string_view name)
+{
+    const std::vector<JournalColumn>& columns = theColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name == name) return i;
+    }
+    return std::nullopt;
+}
+
+std::string journalDoseColumn(std::string_view column, std::size_t dose)
+{
+    std::string name(column);
+    name += ' ';
+    name += std::to_string(dose + 1);
+    // The errors' columns are in percent.
+    if (column == kJournalErrorColumn) name += ", %";
+    return name;
+}
+
 JournalHeaderKind journalHeaderKind(std::string_view start)
 {
+    // The first line, without its line end; a journal saved without it is
+    // read as if it had it.
+    std::string_view first = start.substr(0, start.find('\n'));
+    if (first.ends_with('\r')) first.remove_suffix(1);
+    auto withoutLineEnd = [](std::string_view header) { return header.substr(0, header.size() - 2); };
     const std::string current = journalHeader();
-    if (start.starts_with(current)) return JournalHeaderKind::current;
+    if (first == withoutLineEnd(current)) return JournalHeaderKind::current;
     for (const std::string_view header : kJournalHeaders) {
-        if (header != current && start.starts_with(header)) return JournalHeaderKind::earlier;
+        if (first == withoutLineEnd(header)) return JournalHeaderKind::earlier;
     }
     return JournalHeaderKind::foreign;
 }

@@ -54,11 +54,11 @@ std::string fieldsBlock(const RunRecord& record)
     const Controller& controller = record.dispenser.settings.controller;
     std::vector<std::pair<std::string, std::string>> fields;
     for (const DispenserKeyRow& row : kDispenserKeys) {
-        if (row.kind == KeyKind::recordText)
+        if (row.kind != KeyKind::setting)
             fields.emplace_back(row.label, orToFillIn(recordText(record.dispenser, row.key)));
     }
     fields.emplace_back("контроллер", htmlText(controllerFormName(controller.form)));
-    fields.emplace_back("установлено до настройки", orToFillIn(setValueText(controller)));
+    fields.emplace_back("установлено до настройки", orToFillIn(setValueAsShown(controller)));
     fields.emplace_back("дата и время расчёта", dateText(record.time) + " " + timeText(record.time));
     fields.emplace_back("программа", std::string(kProgramName) + " " + std::string(kProgramVersion));
     std::string html = "<p class=\"fields\">\n";
@@ -84,16 +84,16 @@ std::string doseTableHtml(const DoseTable& table)
     for (std::size_t c = 0; c < columns.size(); ++c) html += "<th>" + std::string(kErrorHeaders[c]) + "</th>";
     html += "</tr>\n";
     for (std::size_t i = 0; i < table.refuellings.size(); ++i) {
-        html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(valueAsReadText(table.refuellings[i].reference))) +
-                cell(htmlText(valueAsReadText(table.refuellings[i].raw)));
+        html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(table.referenceTexts[i])) +
+                cell(htmlText(table.rawTexts[i]));
         for (const ErrorColumn* column : columns) html += cell(doseErrorText(column->errors[i]));
         html += "</tr>\n";
     }
     html += "<tr><td class=\"label\" colspan=\"3\">" + std::string(kLargestLabel.view()) + "</td>";
-    for (const ErrorColumn* column : columns) html += cell(dToLargestErrorStrWithComma(column->largest, table.limits));
+    for (const ErrorColumn* column : columns) html += cell(column->largest.text);
     html += "</tr>\n";
-    for (const double limit : table.limits) {
-        html += "<tr><td class=\"label\" colspan=\"3\">" + withinLabel(limit) + "</td>";
+    for (std::size_t limit = 0; limit < table.limits.size(); ++limit) {
+        html += "<tr><td class=\"label\" colspan=\"3\">" + withinLabel(table.limits[limit]) + "</td>";
         for (const ErrorColumn* column : columns) html += cell(std::string(verdictText(*column, limit)));
         html += "</tr>\n";
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer/date_text.h"
 #include "answer/sweep_answer.h"
 #include "platform/run_clock.h"
 #include "reading/dispenser_file.h"
@@ -13,14 +14,11 @@
 // page (protocol_page.h) and the journal (journal_line.h) write, each in its
 // own form, from the same values as the console.
 struct RunRecord {
-    RefuelTable table;  // as read from in.txt
+    RefuelTable table;       // as read from in.txt
+    TypedRefuelTable typed;  // its values as typed
     SweepAnswer answer;
     DispenserDescription dispenser;  // the settings and the texts of kolonka.txt
     Warnings warnings;               // every warning of the run, in the order the console showed them
     LocalTime time;
+    std::string pageName;  // the page the run kept, for the journal
 };
-
-// The date and time of a run as a Russian reader writes them: "17.12.2026",
-// "09:05".
-std::string dateText(const LocalTime& time);
-std::string timeText(const LocalTime& time);

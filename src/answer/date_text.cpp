@@ -1,4 +1,4 @@
-#include "record/run_record.h"
+#include "answer/date_text.h"
 
 #include <cstdio>
 

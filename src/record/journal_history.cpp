@@ -1,0 +1,165 @@
+#include "record/journal_history.h"
+
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "reading/dispenser_file.h"
+#include "record/journal_line.h"
+#include "text/folded_text.h"
+
+namespace {
+
+std::size_t columnOf(std::string_view name)
+{
+    const std::optional<std::size_t> column = journalColumn(name);
+    return column ? *column : 0;
+}
+
+// Where each field of a line without quotes begins and ends, found without
+// copying: the common line, and most of a long journal's.
+bool fieldBounds(std::string_view line, std::vector<std::string_view>& fields)
+{
+    fields.clear();
+    if (std::memchr(line.data(), '"', line.size()) != nullptr) return false;
+    for (;;) {
+        const auto* separator = static_cast<const char*>(std::memchr(line.data(), ';', line.size()));
+        if (separator == nullptr) {
+            fields.push_back(line);
+            return true;
+        }
+        const auto length = static_cast<std::size_t>(separator - line.data());
+        fields.push_back(line.substr(0, length));
+        line.remove_prefix(length + 1);
+    }
+}
+
+// A field as journalFields gives it: the formula prefix of a text undone.
+std::string_view plainField(std::string_view field)
+{
+    if (field.size() >= 2 && field[0] == '\'' &&
+        (field[1] == '=' || field[1] == '+' || field[1] == '-' || field[1] == '@')) {
+        field.remove_prefix(1);
+    }
+    return field;
+}
+
+bool later(const LocalTime& a, const LocalTime& b)
+{
+    const int first[] = {a.year, a.month, a.day, a.hour, a.minute};
+    const int second[] = {b.year, b.month, b.day, b.hour, b.minute};
+    for (std::size_t i = 0; i < std::size(first); ++i) {
+        if (first[i] != second[i]) return first[i] > second[i];
+    }
+    return false;
+}
+
+void takeLine(HoseSearch& search, std::string_view line)
+{
+    if (search.firstLine) {
+        search.firstLine = false;
+        search.headerIsCurrent = std::string(line) + "\r\n" == journalHeader();
+        return;
+    }
+    if (!search.headerIsCurrent) return;
+    // The hose's fields first: most lines are another hose's.
+    std::vector<std::string> decoded;
+    std::vector<std::string_view>& bounds = search.bounds;
+    std::string_view station;
+    std::string_view dispenser;
+    std::string_view nozzle;
+    if (fieldBounds(line, bounds)) {
+        if (bounds.size() != search.width) return;
+        station = plainField(bounds[search.stationColumn]);
+        dispenser = plainField(bounds[search.dispenserColumn]);
+        nozzle = plainField(bounds[search.nozzleColumn]);
+    } else {
+        decoded = journalFields(line);
+        if (decoded.size() != search.width) return;
+        station = decoded[search.stationColumn];
+        dispenser = decoded[search.dispenserColumn];
+        nozzle = decoded[search.nozzleColumn];
+    }
+    if (foldedText(station) != search.hose.station || foldedText(dispenser) != search.hose.dispenser ||
+        foldedText(nozzle) != search.hose.nozzle) {
+        return;
+    }
+    std::vector<std::string> fields = decoded.empty() ? journalFields(line) : std::move(decoded);
+    const std::optional<LocalTime> time = journalTime(fields[search.dateColumn], fields[search.timeColumn]);
+    if (!time || later(*time, search.now) || fields[search.adviceColumn].empty()) return;
+    search.foundTime = *time;
+    search.found = std::move(fields);
+}
+
+int numberOf(std::string_view digits, bool& good)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    good = good && error == std::errc() && end == digits.data() + digits.size() && !digits.empty();
+    return value;
+}
+
+}  // namespace
+
+std::optional<LocalTime> journalTime(std::string_view date, std::string_view time)
+{
+    if (date.size() != 10 || date[2] != '.' || date[5] != '.' || time.size() != 5 || time[2] != ':') {
+        return std::nullopt;
+    }
+    bool good = true;
+    LocalTime when;
+    when.day = numberOf(date.substr(0, 2), good);
+    when.month = numberOf(date.substr(3, 2), good);
+    when.year = numberOf(date.substr(6, 4), good);
+    when.hour = numberOf(time.substr(0, 2), good);
+    when.minute = numberOf(time.substr(3, 2), good);
+    if (!good || when.month < 1 || when.month > 12 || when.day < 1 || when.day > 31 || when.hour > 23 ||
+        when.minute > 59) {
+        return std::nullopt;
+    }
+    return when;
+}
+
+void startHoseSearch(HoseSearch& search, const Hose& hose, const LocalTime& now)
+{
+    search.hose = {foldedText(hose.station), foldedText(hose.dispenser), foldedText(hose.nozzle)};
+    search.now = now;
+    search.width = journalColumnNames().size();
+    search.stationColumn = columnOf(keyRow(DispenserKey::station).label);
+    search.dispenserColumn = columnOf(keyRow(DispenserKey::dispenser).label);
+    search.nozzleColumn = columnOf(keyRow(DispenserKey::nozzle).label);
+    search.dateColumn = columnOf(kJournalDateColumn);
+    search.timeColumn = columnOf(kJournalTimeColumn);
+    search.adviceColumn = columnOf(kJournalAdviceColumn);
+    search.splitter.takeLine = [&search](std::string_view line) { takeLine(search, line); };
+}
+
+void searchJournalChunk(HoseSearch& search, std::string_view chunk) { splitJournalChunk(search.splitter, chunk); }
+
+std::optional<EarlierRun> endHoseSearch(HoseSearch& search)
+{
+    endJournal(search.splitter);
+    if (!search.foundTime) return std::nullopt;
+    const std::vector<std::string>& fields = search.found;
+    auto field = [&fields](std::string_view name) {
+        const std::optional<std::size_t> column = journalColumn(name);
+        return column && *column < fields.size() ? fields[*column] : std::string();
+    };
+    EarlierRun run;
+    run.time = *search.foundTime;
+    run.form = field(kJournalFormColumn);
+    run.setValue = field(kJournalSetValueColumn);
+    run.advice = field(kJournalAdviceColumn);
+    run.entered = field(kJournalEnteredColumn);
+    run.a = field(kJournalAColumn);
+    run.b = field(kJournalBColumn);
+    run.enteredChange = field(kJournalEnteredChangeColumn);
+    run.meanAfter = field(kJournalMeanAfterColumn);
+    run.page = field(kJournalPageColumn);
+    for (std::size_t i = 0; i < kRefuelCount; ++i) {
+        run.references[i] = field(journalDoseColumn(kJournalReferenceColumn, i));
+        run.readings[i] = field(journalDoseColumn(kJournalReadingColumn, i));
+        run.errors[i] = field(journalDoseColumn(kJournalErrorColumn, i));
+    }
+    return run;
+}
