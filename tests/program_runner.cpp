@@ -172,6 +172,16 @@ bool WorkFolder::exists(const std::string& name) const
     return fs::exists(fs::symlink_status(pathOf(name), ignored));
 }
 
+std::vector<std::string> WorkFolder::names() const
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 namespace {
 
 // Descriptors that close themselves, so an early return leaks none.

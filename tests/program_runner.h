@@ -74,6 +74,8 @@ public:
     std::optional<std::string> readFile(const std::string& name) const;
     bool isFolder(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // The names of everything in the folder, in order.
+    std::vector<std::string> names() const;
 
 private:
     std::string path_;

@@ -90,3 +90,11 @@ target_compile_definitions(windows_record_files_test PRIVATE
                            FUELSWEEP_LOCK_HOLDER_PATH="$<TARGET_FILE:windows_lock_holder>")
 add_dependencies(windows_record_files_test windows_lock_holder)
 add_sharded_gtest(windows_record_files_test)
+
+# The pages the .exe keeps, printed by headless Chromium as the Linux
+# build's are (check_protocol_in_browser.sh); its console is Windows-1251.
+add_test(NAME protocol_prints_on_one_page_from_the_exe
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/check_protocol_in_browser.sh
+                 "${PROJECT_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:fuelsweep>" ${PROJECT_SOURCE_DIR}
+                 ${CMAKE_CURRENT_BINARY_DIR} CP1251)
+set_tests_properties(protocol_prints_on_one_page_from_the_exe PROPERTIES SKIP_RETURN_CODE 77)

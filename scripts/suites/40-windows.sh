@@ -8,7 +8,8 @@
 # x86 Linux build (50-cross.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev libboost-dev libgmp-dev mingw-w64 wine64 zip unzip
+scripts/install-deps.sh cmake g++ make libgtest-dev libgmock-dev libboost-dev libgmp-dev mingw-w64 wine64 zip unzip \
+  chromium poppler-utils fonts-dejavu-core
 # The end-to-end runner is a Linux program.
 cmake --preset linux -DFUELSWEEP_WARNINGS_AS_ERRORS=ON
 cmake --build --preset linux -j "$(nproc)"

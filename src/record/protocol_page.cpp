@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "answer/date_text.h"
 #include "answer/dose_table_text.h"
 #include "answer/sweep_answer.h"
 #include "doses/controller_grid.h"
@@ -39,12 +40,20 @@ table { border-collapse: collapse; }
 svg { display: block; width: 100%; height: auto; max-height: 60mm; }
 svg text { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9px; fill: #000; }
 .sign td { padding: 6pt 14pt 0 0; }
+.conclusion { font-weight: bold; margin-top: 4pt; }
+.earlier { margin-bottom: 2pt; }
+.pair { display: flex; gap: 6mm; align-items: flex-start; }
 )";
 
-// A value given, escaped; a line to fill in by hand where none is.
+// A text from in.txt, kolonka.txt or the journal: escaped, and in a
+// bidirectional isolate of its own, so that no character of it (an invisible
+// right-to-left mark among them) can reorder what follows it on the page.
+std::string isolated(std::string_view utf8) { return "<bdi>" + htmlText(utf8) + "</bdi>"; }
+
+// A value given, isolated; a line to fill in by hand where none is.
 std::string orToFillIn(const std::string& utf8Value)
 {
-    return utf8Value.empty() ? std::string(kToFillIn) : htmlText(utf8Value);
+    return utf8Value.empty() ? std::string(kToFillIn) : isolated(utf8Value);
 }
 
 // The fields in a flowing block: short ones share a line, a long one takes
@@ -58,7 +67,12 @@ std::string fieldsBlock(const RunRecord& record)
             fields.emplace_back(row.label, orToFillIn(recordText(record.dispenser, row.key)));
     }
     fields.emplace_back("контроллер", htmlText(controllerFormName(controller.form)));
-    fields.emplace_back("установлено до настройки", orToFillIn(setValueAsShown(controller)));
+    const std::optional<DoseTable>& doses = record.answer.doseTable;
+    const RunKind kind = doses ? doses->kind : RunKind::adjustment;
+    const char* setLabel = kind == RunKind::checkRun     ? "установлено после настройки"
+                           : kind == RunKind::repeatPour ? "установлено"
+                                                         : "установлено до настройки";
+    fields.emplace_back(setLabel, orToFillIn(setValueAsShown(controller)));
     fields.emplace_back("дата и время расчёта", dateText(record.time) + " " + timeText(record.time));
     fields.emplace_back("программа", std::string(kProgramName) + " " + std::string(kProgramVersion));
     std::string html = "<p class=\"fields\">\n";
@@ -84,8 +98,8 @@ std::string doseTableHtml(const DoseTable& table)
     for (std::size_t c = 0; c < columns.size(); ++c) html += "<th>" + std::string(kErrorHeaders[c]) + "</th>";
     html += "</tr>\n";
     for (std::size_t i = 0; i < table.refuellings.size(); ++i) {
-        html += "<tr>" + cell(std::to_string(i + 1)) + cell(htmlText(table.referenceTexts[i])) +
-                cell(htmlText(table.rawTexts[i]));
+        html += "<tr>" + cell(std::to_string(i + 1)) + cell(isolated(table.referenceTexts[i])) +
+                cell(isolated(table.rawTexts[i]));
         for (const ErrorColumn* column : columns) html += cell(doseErrorText(column->errors[i]));
         html += "</tr>\n";
     }
@@ -101,6 +115,67 @@ std::string doseTableHtml(const DoseTable& table)
     return html;
 }
 
+// The earlier run of a check run or a repeated pour, from its journal line:
+// its date and time, its value set, each dose's reference, reading and
+// error as that run wrote them.
+std::string earlierTableHtml(const LastRunComparison& last, std::string_view title, const DoseTable& table)
+{
+    const EarlierRun& earlier = last.earlier;
+    std::string html = "<p class=\"earlier\"><b>" + std::string(title) + "</b>: " + dateText(earlier.time) + " " +
+                       timeText(earlier.time);
+    if (!earlier.setValue.empty()) {
+        html +=
+            ", установлено " + isolated(earlier.setValue + std::string(formRow(table.settings.controller.form).unit));
+    }
+    if (!earlier.page.empty()) html += ", протокол " + isolated(earlier.page);
+    html += "</p>\n<table class=\"doses\">\n<tr>";
+    for (const std::string_view header :
+         {kDoseHeader.view(), kReferenceHeader.view(), kRawHeader.view(), kNowHeader.view()})
+        html += "<th>" + std::string(header) + "</th>";
+    html += "</tr>\n";
+    for (std::size_t i = 0; i < kRefuelCount; ++i) {
+        const std::string& error = earlier.errors[i];
+        const bool positive =
+            !error.empty() && error.front() != '-' && error.find_first_not_of("0,") != std::string::npos;
+        html += "<tr>" + cell(std::to_string(i + 1)) + cell(isolated(earlier.references[i])) +
+                cell(isolated(earlier.readings[i])) +
+                cell(error.empty() ? "?" : isolated((positive ? "+" : "") + error)) + "</tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+// The doses beyond the tighter limit now, with their errors: "доза 1
+// (+0,31 %)", "дозы 1 и 5 (+0,31 и -0,27 %)".
+std::string dosesBeyondText(const DoseTable& table, const std::vector<int>& doses)
+{
+    std::string numbers;
+    std::string errors;
+    for (std::size_t i = 0; i < doses.size(); ++i) {
+        const std::string separator = i == 0 ? "" : i + 1 == doses.size() ? " и " : ", ";
+        numbers += separator + std::to_string(doses[i]);
+        errors += separator + doseErrorText(table.now.errors[static_cast<std::size_t>(doses[i] - 1)]);
+    }
+    return (doses.size() == 1 ? "доза " : "дозы ") + numbers + " (" + errors + " %)";
+}
+
+// The conclusion of a check run or a repeated pour, judged as the console's
+// line is, against the tighter limit.
+std::string conclusionHtml(const DoseTable& table)
+{
+    const LastRunComparison& last = *table.lastRun;
+    const bool check = table.kind == RunKind::checkRun;
+    std::string text = check ? "заключение: после настройки " : "заключение: ";
+    const std::string limit = limitText(table.limits.front());
+    if (last.dosesBeyond.empty()) {
+        text += "все дозы в пределах ±" + limit + " %";
+    } else {
+        text += "за пределом ±" + limit + " % " + dosesBeyondText(table, last.dosesBeyond);
+    }
+    return "<p class=\"conclusion\">" + text + "</p>\n";
+}
+
+bool isACheck(const DoseTable& table) { return table.lastRun && table.kind != RunKind::adjustment; }
+
 std::string answerSection(const SweepAnswer& answer)
 {
     std::string html = "<h2>1. Погрешность доз: (показание - эталон) / эталон · 100</h2>\n";
@@ -113,8 +188,25 @@ std::string answerSection(const SweepAnswer& answer)
         return html;
     }
     const DoseTable& table = *answer.doseTable;
-    if (table.anyDefined) html += doseTableHtml(table);
-    html += "<p class=\"lines\">" + htmlText(doseTableLinesAfter(table)) + "</p>\n";
+    if (isACheck(table)) {
+        // The two pours side by side: the earlier one, and this one.
+        const bool check = table.kind == RunKind::checkRun;
+        html += "<div class=\"pair\">\n<div>\n";
+        html += earlierTableHtml(*table.lastRun, check ? "до настройки" : "прежний пролив", table);
+        html += "</div>\n<div>\n<p class=\"earlier\"><b>" +
+                std::string(check ? "после настройки: проверочный пролив" : "повторный пролив") + "</b>";
+        if (!table.setValueText.empty()) {
+            html += std::string(check ? ", введено " : ", установлено ") +
+                    isolated(std::string(formRow(table.settings.controller.form).before) + table.setValueText);
+        }
+        html += "</p>\n";
+        if (table.anyDefined) html += doseTableHtml(table);
+        html += "</div>\n</div>\n";
+        html += conclusionHtml(table);
+    } else if (table.anyDefined) {
+        html += doseTableHtml(table);
+    }
+    html += "<p class=\"lines\">" + isolated(doseTableLinesAfter(table)) + "</p>\n";
     return html;
 }
 
@@ -135,13 +227,14 @@ std::string warningsSection(const Warnings& warnings)
     std::string html = "<h2>3. Предупреждения программы</h2>\n";
     if (warnings.empty()) return html + "<p>нет</p>\n";
     html += "<ol class=\"warnings\">\n";
-    for (const Warning& warning : warnings) html += "<li>" + htmlText(linesOf(warning)) + "</li>\n";
+    for (const Warning& warning : warnings) html += "<li>" + isolated(linesOf(warning)) + "</li>\n";
     return html + "</ol>\n";
 }
 
+// A check run to come: its doses to fill in by hand, and the conclusion.
 std::string byHandSection()
 {
-    std::string html = "<h2>4. После настройки (заполняется вручную)</h2>\n";
+    std::string html = "<h2>4. Проверочный пролив после настройки (заполняется вручную)</h2>\n";
     html += "<p>Введено в контроллер: " + std::string(kToFillIn) + kToFillIn + "</p>\n";
     html +=
         "<table class=\"checks\">\n<tr><th>контрольная доза</th><th>по мернику</th><th>по ТРК</th>"
@@ -150,11 +243,20 @@ std::string byHandSection()
         html += "<tr><td>" + std::to_string(dose) + "</td><td></td><td></td><td></td></tr>\n";
     }
     html += "</table>\n";
-    html += "<table class=\"sign\">\n<tr><td>Пломбы сняты: " + std::string(kToFillIn) + kToFillIn +
-            "</td><td>Пломбы установлены: " + kToFillIn + kToFillIn + "</td></tr>\n";
-    html += "<tr><td>Подпись исполнителя: " + std::string(kToFillIn) + kToFillIn + "</td><td>Дата: " + kToFillIn +
-            "</td></tr>\n</table>\n";
+    html += "<p class=\"conclusion\">заключение: " + std::string(kToFillIn) + "</p>\n";
     return html;
+}
+
+// The lines to sign: the performer's and the checker's, each with the name
+// kolonka.txt gives.
+std::string signaturesSection(const RunRecord& record)
+{
+    std::string html = "<table class=\"sign\">\n";
+    for (const DispenserKey key : {DispenserKey::performer, DispenserKey::checkedBy}) {
+        html += "<tr><td>" + std::string(keyRow(key).label) + ": " + orToFillIn(recordText(record.dispenser, key)) +
+                "</td><td>подпись: " + kToFillIn + kToFillIn + "</td><td>дата: " + kToFillIn + "</td></tr>\n";
+    }
+    return html + "</table>\n";
 }
 
 }  // namespace
@@ -172,7 +274,9 @@ std::string protocolPage(const RunRecord& record)
     html += answerSection(record.answer);
     html += plotSection(record.answer);
     html += warningsSection(record.warnings);
-    html += byHandSection();
+    const std::optional<DoseTable>& doses = record.answer.doseTable;
+    if (!doses || !isACheck(*doses)) html += byHandSection();
+    html += signaturesSection(record);
     html += "</body>\n</html>\n";
     return html;
 }
