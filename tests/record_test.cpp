@@ -301,7 +301,7 @@ TEST(RecordFollowsTheConsole, EveryControllerFormReachesTheConsoleThePageAndTheJ
         const std::string page = protocolPage(record);
         EXPECT_NE(page.find(value), std::string::npos);
         EXPECT_NE(page.find("<b>" + std::string(row.word) + "</b>"), std::string::npos);
-        EXPECT_NE(page.find(setValueAsShown(controller) + "</b>"), std::string::npos) << "the value set";
+        EXPECT_NE(page.find(">" + setValueAsShown(controller) + "<"), std::string::npos) << "the value set";
         EXPECT_NE(journalLine(record).find(";" + std::string(row.word) + ";1;"), std::string::npos);
         // kolonka.txt takes the form by its word.
         EXPECT_EQ(

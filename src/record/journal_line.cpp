@@ -70,6 +70,38 @@ bool controllerValuesOf(const RunRecord& record)
     return controller.setValue || formRow(controller.form).needsSetValue;
 }
 
+// The most characters a number of the journal takes.
+constexpr std::size_t kLongestJournalNumber = 20;
+
+// A number as the journal writes it: a plain decimal with a comma, finite,
+// without an exponent, at most kLongestJournalNumber characters ("-2,15",
+// "1000,00"); anything else ("1e+30", "inf", a value of 300 digits) leaves
+// the field empty rather than put into Excel what is no number.
+std::string journalNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > kLongestJournalNumber) return {};
+    std::size_t at = text.front() == '-' ? 1 : 0;
+    bool digits = false;
+    bool comma = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == ',' && !comma && digits) {
+            comma = true;
+        } else {
+            return {};
+        }
+    }
+    return digits && text.back() != ',' ? text : std::string();
+}
+
+// A column whose field is a number.
+JournalField numberOf(JournalField field)
+{
+    return [field = std::move(field)](const RunRecord& record) { return journalNumber(field(record)); };
+}
+
 // A field of the dose table, empty without one.
 JournalField ofTheTable(std::function<std::string(const DoseTable&)> field)
 {
@@ -145,69 +177,75 @@ std::vector<JournalColumn> journalColumns()
     columns.push_back({kJournalFormColumn, [](const RunRecord& record) {
                            return std::string(controllerFormName(record.dispenser.settings.controller.form));
                        }});
-    columns.push_back({kJournalSetValueColumn, [](const RunRecord& record) {
+    columns.push_back({kJournalSetValueColumn, numberOf([](const RunRecord& record) {
                            const Controller& controller = record.dispenser.settings.controller;
-                           return controller.setValue ? typedNumber(controller.setValueText) : std::string();
-                       }});
+                           if (!controller.setValue) return std::string();
+                           // As typed; typed with an exponent, as the answer shows it.
+                           const std::string typed = journalNumber(typedNumber(controller.setValueText));
+                           if (!typed.empty()) return typed;
+                           std::string shown = setValueAsShown(controller);
+                           shown.resize(shown.size() - formRow(controller.form).unit.size());
+                           return shown;
+                       })});
     for (std::size_t i = 0; i < kRefuelCount; ++i) {
-        columns.push_back({journalDoseColumn(kJournalReferenceColumn, i), [i](const RunRecord& record) {
+        columns.push_back({journalDoseColumn(kJournalReferenceColumn, i), numberOf([i](const RunRecord& record) {
                                return valueAsTypedText(record.typed[i].reference, record.table[i].reference);
-                           }});
+                           })});
     }
     for (std::size_t i = 0; i < kRefuelCount; ++i) {
-        columns.push_back({journalDoseColumn(kJournalReadingColumn, i), [i](const RunRecord& record) {
+        columns.push_back({journalDoseColumn(kJournalReadingColumn, i), numberOf([i](const RunRecord& record) {
                                return valueAsTypedText(record.typed[i].raw, record.table[i].raw);
-                           }});
+                           })});
     }
     for (std::size_t i = 0; i < kRefuelCount; ++i) {
-        columns.push_back({journalDoseColumn(kJournalErrorColumn, i), [i](const RunRecord& record) {
+        columns.push_back({journalDoseColumn(kJournalErrorColumn, i), numberOf([i](const RunRecord& record) {
                                if (const DoseTable* doses = dosesOf(record)) {
                                    return doses->now.errors[i] ? doses->now.errors[i]->text : std::string();
                                }
                                return errorNumber(doseError(record.table[i], 0.0));
-                           }});
+                           })});
     }
-    columns.push_back({kJournalAColumn, gridValueOf(&DoseTable::a)});
-    columns.push_back({"наибольшая после А, %", largestAfter(&DoseTable::a)});
-    columns.push_back({kJournalBColumn, gridValueOf(&DoseTable::b)});
-    columns.push_back({"наибольшая после Б, %", largestAfter(&DoseTable::b)});
-    columns.push_back({kJournalEnteredColumn, [](const RunRecord& record) {
+    columns.push_back({kJournalAColumn, numberOf(gridValueOf(&DoseTable::a))});
+    columns.push_back({"наибольшая после А, %", numberOf(largestAfter(&DoseTable::a))});
+    columns.push_back({kJournalBColumn, numberOf(gridValueOf(&DoseTable::b))});
+    columns.push_back({"наибольшая после Б, %", numberOf(largestAfter(&DoseTable::b))});
+    columns.push_back({kJournalEnteredColumn, numberOf([](const RunRecord& record) {
                            const DoseTable* doses = dosesOf(record);
                            const GridChoice* entered = doses ? valueToEnter(*doses) : nullptr;
                            return entered && controllerValuesOf(record) ? gridText(entered->value) : std::string();
-                       }});
+                       })});
     columns.push_back(
         {"предупреждений", [](const RunRecord& record) { return std::to_string(record.warnings.size()); }});
     columns.push_back({"версия", [](const RunRecord&) { return std::string(kProgramVersion); }});
     // What the next visit starts from.
-    columns.push_back({"предел, %", [](const RunRecord& record) {
+    columns.push_back({"предел, %", numberOf([](const RunRecord& record) {
                            const std::optional<double>& limit = record.dispenser.settings.limit;
                            return limitText(limit ? *limit : kTighterLimitPercent);
-                       }});
-    columns.push_back({"шаг", [](const RunRecord& record) {
+                       })});
+    columns.push_back({"шаг", numberOf([](const RunRecord& record) {
                            return dToShortestStrWithComma(record.dispenser.settings.controller.step);
-                       }});
-    columns.push_back({"дискретность, л", [](const RunRecord& record) {
+                       })});
+    columns.push_back({"дискретность, л", numberOf([](const RunRecord& record) {
                            return dToShortestStrWithComma(record.dispenser.settings.displayStep);
-                       }});
+                       })});
     columns.push_back({"в пределах сейчас", ofTheTable([](const DoseTable& doses) {
                            return std::string(doses.anyDefined ? (doses.withinNow ? "да" : "нет") : "");
                        })});
     columns.push_back({kJournalAdviceColumn,
                        ofTheTable([](const DoseTable& doses) { return std::string(adviceWord(doses.advice)); })});
-    columns.push_back({"изменение А, %", changeOf(&DoseTable::a)});
-    columns.push_back({"изменение Б, %", changeOf(&DoseTable::b)});
-    columns.push_back({kJournalEnteredChangeColumn, ofTheTable([](const DoseTable& doses) {
+    columns.push_back({"изменение А, %", numberOf(changeOf(&DoseTable::a))});
+    columns.push_back({"изменение Б, %", numberOf(changeOf(&DoseTable::b))});
+    columns.push_back({kJournalEnteredChangeColumn, numberOf(ofTheTable([](const DoseTable& doses) {
                            if (doses.advice == Advice::nothing) return std::string("0,00");
                            const GridChoice* entered = valueToEnter(doses);
                            return entered ? entered->change.text : std::string();
-                       })});
-    columns.push_back({"средняя сейчас, %", ofTheTable([](const DoseTable& doses) {
+                       }))});
+    columns.push_back({"средняя сейчас, %", numberOf(ofTheTable([](const DoseTable& doses) {
                            return doses.anyDefined ? doses.meanNow.text : std::string();
-                       })});
-    columns.push_back({kJournalMeanAfterColumn, ofTheTable([](const DoseTable& doses) {
+                       }))});
+    columns.push_back({kJournalMeanAfterColumn, numberOf(ofTheTable([](const DoseTable& doses) {
                            return doses.anyDefined ? doses.meanAfter.text : std::string();
-                       })});
+                       }))});
     columns.push_back({"вид", [](const RunRecord& record) {
                            const DoseTable* doses = dosesOf(record);
                            return std::string(kindWord(doses ? doses->kind : RunKind::adjustment));
