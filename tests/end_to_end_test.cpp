@@ -521,38 +521,39 @@ TEST_P(DataFile, IsReadByTheFileRules)
     expectWholeTable(c.data, kPowersAnswers, c.rows, sweptToTheEnd(c.answer, c.warnings));
 }
 
+// The powers of two with some doses not compared: A's zero is over the
+// others, each of which needs -96,875 % on its own, so A leaves each 0,16 %
+// off as for the whole file, and no B does better. `rows` are the five
+// doses' rows, `notCompared` the line that names those left out.
+std::string powersDosesWithout(const std::string& rows, const std::string& notCompared)
+{
+    return kDoseTableTitle + "доза     эталон    счётчик   сейчас, %   после А, %\n" + rows +
+           "наибольшая по модулю           3100,00         0,16\n"
+           "в пределах ±0,25 %                 нет           да\n"
+           "в пределах ±0,5 %                  нет           да\n"
+           "А: -96,88 % к нынешней — для нулевой средней разности сравненных доз\n" +
+           notCompared + "ввести в контроллер: поправку -96,88 % к нынешней (А)\n" + kNotTheSum;
+}
+
 // The answers of two files that read alike: a blank second line (with LF or
-// CR LF line ends), and seven lines (with or without a last line end).
-const std::string kBlankSecondLineAnswer = closestRow("-100,0000", "29,0000") + zeroAt("-97,0766") + kDoseTableTitle +
-                                           "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                                           "   1       5,00     160,00    +3100,00        -6,56        -0,16\n"
-                                           "   2       0,00     320,00           ?            ?            ?\n"
-                                           "   3      20,00     640,00    +3100,00        -6,56        -0,16\n"
-                                           "   4      40,00    1280,00    +3100,00        -6,56        -0,16\n"
-                                           "   5      80,00    2560,00    +3100,00        -6,56        -0,16\n"
-                                           "наибольшая по модулю           3100,00         6,56         0,16\n"
-                                           "в пределах ±0,25 %                 нет          нет           да\n"
-                                           "в пределах ±0,5 %                  нет          нет           да\n"
-                                           "А: -97,08 % к нынешней — для нулевой средней разности\n"
-                                           "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
-                                           "доза 2 не сравнивалась: эталон или показание 0\n"
-                                           "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
-                                           kNotTheSum;
-const std::string kSevenLinesAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-67,7083") + kDoseTableTitle +
-                                      "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                                      "   1       5,00     160,00    +3100,00      +933,28        -0,16\n"
-                                      "   2      10,00     320,00    +3100,00      +933,28        -0,16\n"
-                                      "   3      20,00       0,00           ?            ?            ?\n"
-                                      "   4      40,00       0,00           ?            ?            ?\n"
-                                      "   5      80,00       0,00           ?            ?            ?\n"
-                                      "наибольшая по модулю           3100,00       933,28         0,16\n"
-                                      "в пределах ±0,25 %                 нет          нет           да\n"
-                                      "в пределах ±0,5 %                  нет          нет           да\n"
-                                      "А: -67,71 % к нынешней — для нулевой средней разности\n"
-                                      "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
-                                      "дозы 3, 4 и 5 не сравнивались: эталон или показание 0\n"
-                                      "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
-                                      kNotTheSum;
+// CR LF line ends), and seven lines (with or without a last line end). The
+// zero line is the sweep's, over all five doses.
+const std::string kBlankSecondLineAnswer = closestRow("-100,0000", "29,0000") + zeroAt("-97,0766") +
+                                           powersDosesWithout(
+                                               "   1       5,00     160,00    +3100,00        -0,16\n"
+                                               "   2       0,00     320,00           ?            ?\n"
+                                               "   3      20,00     640,00    +3100,00        -0,16\n"
+                                               "   4      40,00    1280,00    +3100,00        -0,16\n"
+                                               "   5      80,00    2560,00    +3100,00        -0,16\n",
+                                               "доза 2 не сравнивалась: эталон или показание 0\n");
+const std::string kSevenLinesAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-67,7083") +
+                                      powersDosesWithout(
+                                          "   1       5,00     160,00    +3100,00        -0,16\n"
+                                          "   2      10,00     320,00    +3100,00        -0,16\n"
+                                          "   3      20,00       0,00           ?            ?\n"
+                                          "   4      40,00       0,00           ?            ?\n"
+                                          "   5      80,00       0,00           ?            ?\n",
+                                          "дозы 3, 4 и 5 не сравнивались: эталон или показание 0\n");
 
 // The powers of two with 7,5 and 77,5 among the references and 160,5 and
 // 2559,5 among the raw values: after A the first dose reads 33 % low, the
@@ -640,21 +641,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The fifth raw value is missing.
         DataFileCase{"NineLines", "5\n10\n20\n40\n80\n160\n320\n640\n1280\n", "-100,0000\t31,0000\n0,0000\t-449,0000\n",
                      fewerLines(9),
-                     closestRow("-100,0000", "31,0000") + zeroAt("-93,5417") + kDoseTableTitle +
-                         "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                         "   1       5,00     160,00    +3100,00      +106,72        -0,16\n"
-                         "   2      10,00     320,00    +3100,00      +106,72        -0,16\n"
-                         "   3      20,00     640,00    +3100,00      +106,72        -0,16\n"
-                         "   4      40,00    1280,00    +3100,00      +106,72        -0,16\n"
-                         "   5      80,00       0,00           ?            ?            ?\n"
-                         "наибольшая по модулю           3100,00       106,72         0,16\n"
-                         "в пределах ±0,25 %                 нет          нет           да\n"
-                         "в пределах ±0,5 %                  нет          нет           да\n"
-                         "А: -93,54 % к нынешней — для нулевой средней разности\n"
-                         "Б: -96,88 % к нынешней — для наименьшей погрешности доз\n"
-                         "доза 5 не сравнивалась: эталон или показание 0\n"
-                         "ввести в контроллер: поправку -96,88 % к нынешней (Б)\n" +
-                         kNotTheSum},
+                     closestRow("-100,0000", "31,0000") + zeroAt("-93,5417") +
+                         powersDosesWithout("   1       5,00     160,00    +3100,00        -0,16\n"
+                                            "   2      10,00     320,00    +3100,00        -0,16\n"
+                                            "   3      20,00     640,00    +3100,00        -0,16\n"
+                                            "   4      40,00    1280,00    +3100,00        -0,16\n"
+                                            "   5      80,00       0,00           ?            ?\n",
+                                            "доза 5 не сравнивалась: эталон или показание 0\n")},
         DataFileCase{"EmptyFile", "", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent},
         // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
@@ -676,20 +669,21 @@ INSTANTIATE_TEST_SUITE_P(
                          standsApart(1, "-95,3271", "-96,9721", "-96,8750"),
                      closestRow("-100,0000", "31,0000") + zeroAt("-96,8750") + kWordsDoses},
         // Cut inside the 0 of 320: the seventh line reads 32, raw values 160
-        // and 32, the rest 0: (155 - 192)/5 = -7.4.
+        // and 32, the rest 0: (155 - 192)/5 = -7.4. A's zero is over the two
+        // doses compared, 15 / 192 - 1 = -92,1875 %.
         DataFileCase{"Utf16CutInsideACharacter", withoutItsLastByte(utf16(u"5\n10\n20\n40\n80\n160\n320", false)),
                      "-100,0000\t31,0000\n0,0000\t-7,4000\n", fewerLines(7),
                      closestRow("0,0000", "-7,4000") + zeroAt("-19,2708") + kDoseTableTitle +
                          "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                         "   1       5,00     160,00    +3100,00     +2483,36       +81,76\n"
-                         "   2      10,00      32,00     +220,00      +158,34       -81,82\n"
+                         "   1       5,00     160,00    +3100,00      +149,92       +81,76\n"
+                         "   2      10,00      32,00     +220,00       -75,01       -81,82\n"
                          "   3      20,00       0,00           ?            ?            ?\n"
                          "   4      40,00       0,00           ?            ?            ?\n"
                          "   5      80,00       0,00           ?            ?            ?\n"
-                         "наибольшая по модулю           3100,00      2483,36        81,82\n"
+                         "наибольшая по модулю           3100,00       149,92        81,82\n"
                          "в пределах ±0,25 %                 нет          нет          нет\n"
                          "в пределах ±0,5 %                  нет          нет          нет\n"
-                         "А: -19,27 % к нынешней — для нулевой средней разности\n"
+                         "А: -92,19 % к нынешней — для нулевой средней разности сравненных доз\n"
                          "Б: -94,32 % к нынешней — для наименьшей погрешности доз\n"
                          "дозы 3, 4 и 5 не сравнивались: эталон или показание 0\n"
                          "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±81,82 % (дозы 1 и 2)\n"
@@ -786,7 +780,7 @@ struct ExtremeCase {
     std::string name;
     std::string data;
     std::string row;
-    std::string afterReading;  // the warnings, the closing text and the answer
+    std::string afterReading;  // the warnings, the closing text, and any answer with the page it kept
 };
 
 class ExtremeValues : public testing::TestWithParam<ExtremeCase> {};
@@ -807,23 +801,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "0,0000\t200000003009493243975337771008,0000\n",
                     meterZero(1, "1e+30") + kSweepFinished +
                         closestRow("0,0000", "200000003009493243975337771008,0000") + kZeroIndependent +
-                        kAnswerAfterWarnings},
+                        kAnswerAfterWarnings + kPageLine},
         ExtremeCase{"RawValueOfTenToTheThirty", "0\n0\n0\n0\n0\n1e30\n0\n0\n0\n0\n",
                     "0,0000\t-200000003009493243975337771008,0000\n",
                     referenceZero(1, "1e+30") + kSweepFinished +
                         closestRow("0,0000", "-200000003009493243975337771008,0000") + zeroOutside("-100,0000") +
-                        "дозы 1, 2, 3, 4 и 5 не сравнивались: эталон или показание 0\n" + kAnswerAfterWarnings},
+                        "дозы 1, 2, 3, 4 и 5 не сравнивались: эталон или показание 0\n" + kAnswerAfterWarnings +
+                        kPageLine},
         // 1e400 is beyond double: an infinity.
         ExtremeCase{"TenToTheFourHundred", "1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
                     readAs(1, "1e400", "inf") + meterZero(1, "inf") + kSweepFinished + closestRow("0,0000", "inf") +
-                        kZeroIndependent + kAnswerAfterWarnings},
+                        kZeroIndependent + kAnswerAfterWarnings + kPageLine},
         ExtremeCase{"MinusTenToTheFourHundred", "-1e400\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t-inf\n",
                     readAs(1, "-1e400", "-inf") + meterZero(1, "-inf") + kSweepFinished + closestRow("0,0000", "-inf") +
-                        kZeroIndependent + kAnswerAfterWarnings},
+                        kZeroIndependent + kAnswerAfterWarnings + kPageLine},
         // Beyond single precision, not beyond double: a warning all the same.
         ExtremeCase{"TenToTheThirtyNine", "1e39\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\tinf\n",
                     readAs(1, "1e39", "inf") + meterZero(1, "inf") + kSweepFinished + closestRow("0,0000", "inf") +
-                        kZeroIndependent + kAnswerAfterWarnings},
+                        kZeroIndependent + kAnswerAfterWarnings + kPageLine},
         // inf - (inf + inf * 0 / 100): not a number.
         // No row has a mean, and the zero correction is no number: no answer.
         ExtremeCase{"InfinityMinusInfinity", "1e400\n0\n0\n0\n0\n1e400\n0\n0\n0\n0\n", "0,0000\tnan\n",
@@ -833,13 +828,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "0,0000\tinf\n",
                     meterZero(1, "3,4e+38") + meterZero(2, "3,4e+38") + meterZero(3, "3,4e+38") +
                         meterZero(4, "3,4e+38") + meterZero(5, "3,4e+38") + kSweepFinished +
-                        closestRow("0,0000", "inf") + kZeroIndependent + kAnswerAfterWarnings},
+                        closestRow("0,0000", "inf") + kZeroIndependent + kAnswerAfterWarnings + kPageLine},
         // 7e-45 is the float 5 * 2^-149; its fifth is the smallest float,
         // 1.4012984...e-45: 44 zeros after the comma, then 1401.
         ExtremeCase{
             "SmallestFloat", "7e-45\n0\n0\n0\n0\n0\n0\n0\n0\n0\n", "0,0000\t0," + std::string(44, '0') + "1401\n",
             meterZero(1, "7e-45") + kSweepFinished + closestRow("0,0000", "0," + std::string(44, '0') + "1401") +
-                kZeroIndependent + kAnswerAfterWarnings}),
+                kZeroIndependent + kAnswerAfterWarnings + kPageLine}),
     caseName<ExtremeCase>);
 
 // ---------------------------------------------------------------------------
@@ -894,7 +889,7 @@ TEST(StepTooSmall, EndsTheTableAtTheLastValueReachedWithItsMessage)
                                               "\nподсчёт остановила досрочно: шаг перебора слишком мал, чтобы изменить "
                                               "значение поправки " +
                                               c.lastValue + ". Таблица заканчивается строкой для этого значения.\n" +
-                                              c.answer + kPause);
+                                              c.answer + kPageLine + kPause);
         EXPECT_EQ(folder.readTable(), c.rows);
     }
 }
@@ -1003,6 +998,20 @@ std::string honestWith(const std::string& line, const std::string& replacement)
     return data.replace(at, line.size(), replacement);
 }
 
+// The sample's doses with some not compared: the others need 0,87 % alike,
+// and A, whose zero is over them alone, leaves each at 0,00, so no B does
+// better. The zero line is the sweep's, over all five. `rows` are the five
+// doses' rows, `notCompared` the line that names those left out.
+std::string sampleDosesWithout(const std::string& rows, const std::string& notCompared)
+{
+    return kDoseTableTitle + "доза     эталон    счётчик   сейчас, %   после А, %\n" + rows +
+           "наибольшая по модулю              0,86         0,00\n"
+           "в пределах ±0,25 %                 нет           да\n"
+           "в пределах ±0,5 %                  нет           да\n"
+           "А: +0,87 % к нынешней — для нулевой средней разности сравненных доз\n" +
+           notCompared + "ввести в контроллер: поправку +0,87 % к нынешней (А)\n" + kNotTheSum;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     InTxt, OwnCorrections,
     testing::Values(
@@ -1024,9 +1033,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "А: +1,00 % к нынешней — для нулевой средней разности\n"
                      "ввести в контроллер: поправку +1,00 % к нынешней (А)\n" +
                      kNotTheSum},
-        // The zero is 2,52564997...: rounded from a float it would show 2,5257.
-        TypoCase{"TheZeroRoundedFromItsDouble", "1,03\n2,05\n5,14\n10,25\n20,50\n1,00\n2,00\n5,01\n10,00\n20,00\n", "",
-                 closestRow("2,4999", "0,001949") + zeroAt("2,5256") + kDoseTableTitle +
+        // The zero is 96 / 38,01 = 2,5256511...: 2,5257, where the values'
+        // floats would give 2,52564997..., 2,5256. The doses of 1, 2 and 5 L
+        // are too small for the display.
+        TypoCase{"TheZeroRoundedFromTheTypedValues", "1,03\n2,05\n5,14\n10,25\n20,50\n1,00\n2,00\n5,01\n10,00\n20,00\n",
+                 "",
+                 closestRow("2,4999", "0,001949") + zeroAt("2,5257") + kDoseTableTitle +
                      "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
                      "   1       1,03       1,00       -2,91        -0,46        -0,24\n"
                      "   2       2,05       2,00       -2,44        +0,03        +0,24\n"
@@ -1038,6 +1050,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "в пределах ±0,5 %                  нет           да           да\n"
                      "А: +2,53 % к нынешней — для нулевой средней разности\n"
                      "Б: +2,75 % к нынешней — для наименьшей погрешности доз\n"
+                     "дозы 1, 2 и 3: шаг табло 0,01 л велик; для ±0,25 % нужна доза от 8 л\n"
                      "ввести в контроллер: поправку +2,75 % к нынешней (Б)\n" +
                      kNotTheSum},
         TypoCase{"ADroppedDigit", sampleWith("412,50", "41,25"), standsApart(1, "-89,9129", "0,8691", "0,8711"),
@@ -1135,9 +1148,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Б: +2,08 % к нынешней — для наименьшей погрешности доз\n"
                      "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±0,49 % (дозы 4 и 5)\n"
                      "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
-                     "контроллер их принимает\n"
-                     "ввести в контроллер: поправку +2,08 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                     "контроллер их принимает\n" +
+                     kFiveLitresTooSmall + "ввести в контроллер: поправку +2,08 % к нынешней (Б)\n" + kNotTheSum},
         // The 2 L and 5 L doses at low flow need 3,5 and 3,4 %, the others
         // 2,2 to 2,3: one warning for both, and nothing in in.txt to mend.
         TypoCase{"AMeterWhoseErrorDependsOnTheFlow",
@@ -1158,112 +1170,72 @@ INSTANTIATE_TEST_SUITE_P(
                      "одной поправкой все дозы в ±0,25 % не уложить: лучшее — ±0,63 % (дозы 1 и 3)\n"
                      "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                      "контроллер их принимает\n"
+                     "дозы 1 и 2: шаг табло 0,01 л велик; для ±0,25 % нужна доза от 8 л\n"
                      "ввести в контроллер: поправку +2,85 % к нынешней (Б)\n" +
                      kNotTheSum,
                  false},
-        // 10,00 with its 1 dropped: the zero would be 5,9 % where 0,18 % is right.
+        // 10,00 with its 1 dropped: the zero line would have 5,9 % where
+        // 0,18 % is right, and A, over the doses compared, has it:
+        // 175,32 / 175,01 - 1 = 0,177 %. The doses already lie within 0,25 %.
         TypoCase{"ARawValueTypedZero", "5,01\n10,02\n20,06\n50,05\n100,20\n5,00\n0,00\n20,01\n50,00\n100,00\n",
                  meterZero(2, "10,02"),
                  closestRow("2,9999", "1,0159") + zeroOutside("5,9025") + kDoseTableTitle +
-                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                     "   1       5,01       5,00       -0,20        +5,69        -0,03\n"
-                     "   2      10,02       0,00           ?            ?            ?\n"
-                     "   3      20,06      20,01       -0,25        +5,64        -0,08\n"
-                     "   4      50,05      50,00       -0,10        +5,79        +0,07\n"
-                     "   5     100,20     100,00       -0,20        +5,69        -0,03\n"
-                     "наибольшая по модулю              0,25         5,79         0,08\n"
-                     "в пределах ±0,25 %                  да          нет           да\n"
-                     "в пределах ±0,5 %                   да          нет           да\n"
-                     "А: +5,90 % к нынешней — для нулевой средней разности\n"
-                     "Б: +0,17 % к нынешней — для наименьшей погрешности доз\n"
-                     "доза 2 не сравнивалась: эталон или показание 0\n"
-                     "сейчас все дозы в пределах ±0,25 %: менять поправку не обязательно\n"
-                     "ввести в контроллер: поправку +0,17 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                     "доза     эталон    счётчик   сейчас, %   после А, %\n"
+                     "   1       5,01       5,00       -0,20        -0,02\n"
+                     "   2      10,02       0,00           ?            ?\n"
+                     "   3      20,06      20,01       -0,25        -0,07\n"
+                     "   4      50,05      50,00       -0,10        +0,08\n"
+                     "   5     100,20     100,00       -0,20        -0,02\n"
+                     "наибольшая по модулю              0,25         0,08\n"
+                     "в пределах ±0,25 %                  да           да\n"
+                     "в пределах ±0,5 %                   да           да\n"
+                     "А: +0,18 % к нынешней — для нулевой средней разности сравненных доз\n"
+                     "доза 2 не сравнивалась: эталон или показание 0\n" +
+                     kFiveLitresTooSmall + "ввести в контроллер: ничего, все дозы в ±0,25 % — оставьте как есть\n"},
         TypoCase{"ARawValueOfZero", sampleWith("451,82", "0"), meterZero(3, "455,75"),
-                 closestRow("2,9999", "84,3089") + zeroOutside("29,2453") + kDoseTableTitle +
-                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                     "   1     412,50     408,94       -0,86       +28,13         0,00\n"
-                     "   2     389,20     385,84       -0,86       +28,13         0,00\n"
-                     "   3     455,75       0,00           ?            ?            ?\n"
-                     "   4     398,10     394,67       -0,86       +28,14         0,00\n"
-                     "   5     420,35     416,72       -0,86       +28,13         0,00\n"
-                     "наибольшая по модулю              0,86        28,14         0,00\n"
-                     "в пределах ±0,25 %                 нет          нет           да\n"
-                     "в пределах ±0,5 %                  нет          нет           да\n"
-                     "А: +29,25 % к нынешней — для нулевой средней разности\n"
-                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
-                     "доза 3 не сравнивалась: эталон или показание 0\n"
-                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                 closestRow("2,9999", "84,3089") + zeroOutside("29,2453") +
+                     sampleDosesWithout("   1     412,50     408,94       -0,86         0,00\n"
+                                        "   2     389,20     385,84       -0,86         0,00\n"
+                                        "   3     455,75       0,00           ?            ?\n"
+                                        "   4     398,10     394,67       -0,86         0,00\n"
+                                        "   5     420,35     416,72       -0,86         0,00\n",
+                                        "доза 3 не сравнивалась: эталон или показание 0\n")},
         TypoCase{"AReferenceTypedZero", sampleWith("389,20", "0"), referenceZero(2, "385,84"),
-                 closestRow("-1,0000", "-70,1420") + zeroOutside("-18,0414") + kDoseTableTitle +
-                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                     "   1     412,50     408,94       -0,86       -18,75         0,00\n"
-                     "   2       0,00     385,84           ?            ?            ?\n"
-                     "   3     455,75     451,82       -0,86       -18,75         0,00\n"
-                     "   4     398,10     394,67       -0,86       -18,75         0,00\n"
-                     "   5     420,35     416,72       -0,86       -18,75         0,00\n"
-                     "наибольшая по модулю              0,86        18,75         0,00\n"
-                     "в пределах ±0,25 %                 нет          нет           да\n"
-                     "в пределах ±0,5 %                  нет          нет           да\n"
-                     "А: -18,04 % к нынешней — для нулевой средней разности\n"
-                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
-                     "доза 2 не сравнивалась: эталон или показание 0\n"
-                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                 closestRow("-1,0000", "-70,1420") + zeroOutside("-18,0414") +
+                     sampleDosesWithout("   1     412,50     408,94       -0,86         0,00\n"
+                                        "   2       0,00     385,84           ?            ?\n"
+                                        "   3     455,75     451,82       -0,86         0,00\n"
+                                        "   4     398,10     394,67       -0,86         0,00\n"
+                                        "   5     420,35     416,72       -0,86         0,00\n",
+                                        "доза 2 не сравнивалась: эталон или показание 0\n")},
         // A blank line and a short file have their own warnings: the 0 they
         // give is not named again.
         TypoCase{"ABlankRawLine", sampleWith("385,84", ""), blankLine(7),
-                 closestRow("2,9999", "70,7171") + zeroOutside("24,1456") + kDoseTableTitle +
-                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                     "   1     412,50     408,94       -0,86       +23,08         0,00\n"
-                     "   2     389,20       0,00           ?            ?            ?\n"
-                     "   3     455,75     451,82       -0,86       +23,08         0,00\n"
-                     "   4     398,10     394,67       -0,86       +23,08         0,00\n"
-                     "   5     420,35     416,72       -0,86       +23,08         0,00\n"
-                     "наибольшая по модулю              0,86        23,08         0,00\n"
-                     "в пределах ±0,25 %                 нет          нет           да\n"
-                     "в пределах ±0,5 %                  нет          нет           да\n"
-                     "А: +24,15 % к нынешней — для нулевой средней разности\n"
-                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
-                     "доза 2 не сравнивалась: эталон или показание 0\n"
-                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                 closestRow("2,9999", "70,7171") + zeroOutside("24,1456") +
+                     sampleDosesWithout("   1     412,50     408,94       -0,86         0,00\n"
+                                        "   2     389,20       0,00           ?            ?\n"
+                                        "   3     455,75     451,82       -0,86         0,00\n"
+                                        "   4     398,10     394,67       -0,86         0,00\n"
+                                        "   5     420,35     416,72       -0,86         0,00\n",
+                                        "доза 2 не сравнивалась: эталон или показание 0\n")},
         TypoCase{"AShortFile", kSampleData.substr(0, kSampleData.find("394,67")), fewerLines(8),
-                 closestRow("2,9999", "158,3804") + zeroOutside("66,5249") + kDoseTableTitle +
-                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                     "   1     412,50     408,94       -0,86       +65,08         0,00\n"
-                     "   2     389,20     385,84       -0,86       +65,08         0,00\n"
-                     "   3     455,75     451,82       -0,86       +65,08         0,00\n"
-                     "   4     398,10       0,00           ?            ?            ?\n"
-                     "   5     420,35       0,00           ?            ?            ?\n"
-                     "наибольшая по модулю              0,86        65,08         0,00\n"
-                     "в пределах ±0,25 %                 нет          нет           да\n"
-                     "в пределах ±0,5 %                  нет          нет           да\n"
-                     "А: +66,52 % к нынешней — для нулевой средней разности\n"
-                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
-                     "дозы 4 и 5 не сравнивались: эталон или показание 0\n"
-                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                 closestRow("2,9999", "158,3804") + zeroOutside("66,5249") +
+                     sampleDosesWithout("   1     412,50     408,94       -0,86         0,00\n"
+                                        "   2     389,20     385,84       -0,86         0,00\n"
+                                        "   3     455,75     451,82       -0,86         0,00\n"
+                                        "   4     398,10       0,00           ?            ?\n"
+                                        "   5     420,35       0,00           ?            ?\n",
+                                        "дозы 4 и 5 не сравнивались: эталон или показание 0\n")},
         // Two own corrections leave no median to trust.
         TypoCase{"FewerThanThreeToCompare", "412,50\n389,20\n455,75\n398,10\n420,35\n408,94\n0\n0\n0\n416,72\n",
                  meterZero(2, "389,2") + meterZero(3, "455,75") + meterZero(4, "398,1"),
-                 closestRow("2,9999", "245,0940") + zeroOutside("151,4231") + kDoseTableTitle +
-                     "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                     "   1     412,50     408,94       -0,86      +149,25         0,00\n"
-                     "   2     389,20       0,00           ?            ?            ?\n"
-                     "   3     455,75       0,00           ?            ?            ?\n"
-                     "   4     398,10       0,00           ?            ?            ?\n"
-                     "   5     420,35     416,72       -0,86      +149,25         0,00\n"
-                     "наибольшая по модулю              0,86       149,25         0,00\n"
-                     "в пределах ±0,25 %                 нет          нет           да\n"
-                     "в пределах ±0,5 %                  нет          нет           да\n"
-                     "А: +151,42 % к нынешней — для нулевой средней разности\n"
-                     "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
-                     "дозы 2, 3 и 4 не сравнивались: эталон или показание 0\n"
-                     "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
-                     kNotTheSum}),
+                 closestRow("2,9999", "245,0940") + zeroOutside("151,4231") +
+                     sampleDosesWithout("   1     412,50     408,94       -0,86         0,00\n"
+                                        "   2     389,20       0,00           ?            ?\n"
+                                        "   3     455,75       0,00           ?            ?\n"
+                                        "   4     398,10       0,00           ?            ?\n"
+                                        "   5     420,35     416,72       -0,86         0,00\n",
+                                        "дозы 2, 3 и 4 не сравнивались: эталон или показание 0\n")}),
     caseName<TypoCase>);
 
 // One point from the median is the limit: 0,99 % says nothing, 1,01 % does.
@@ -1374,7 +1346,8 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
              kNotTheSum},
         // 0,870266...: cut it would be 0,8702.
         {"the sample", kSampleData, "-1\n3\n0.1\n", closestRow("0,9000", "-0,1223") + zeroAt("0,8703") + kSampleDoses},
-        // Below 0,1: four significant digits.
+        // Below 0,1: four significant digits. Every dose within 0,25 % as it
+        // is: nothing to enter.
         {"0,05", "100,05\n100,05\n100,05\n100,05\n100,05\n100\n100\n100\n100\n100\n", "0\n1\n0.5\n",
          closestRow("0,0000", "0,05000") + zeroAt("0,05000") + kDoseTableTitle +
              "доза     эталон    счётчик   сейчас, %   после А, %\n"
@@ -1387,9 +1360,7 @@ TEST(ZeroLine, IsTheExactValueRoundedInTheTablesLayout)
              "в пределах ±0,25 %                  да           да\n"
              "в пределах ±0,5 %                   да           да\n"
              "А: +0,05 % к нынешней — для нулевой средней разности\n"
-             "сейчас все дозы в пределах ±0,25 %: менять поправку не обязательно\n"
-             "ввести в контроллер: поправку +0,05 % к нынешней (А)\n" +
-             kNotTheSum},
+             "ввести в контроллер: ничего, все дозы в ±0,25 % — оставьте как есть\n"},
     };
     for (const ZeroCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1413,6 +1384,9 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
                      "412,50\n100000 мл\n0,0001 x\n398,10\n1.000,5\n408,94\n385,84\n451,82\n394,67\n416,72\n");
 
     // The comma after the step is not read: the answers warning names it.
+    // The dose typed 0,0001 has its exact error, (451,82 - 0,0001) / 0,0001
+    // · 100 = 451819900 %, and after A, +4798,55 %, (451,82 · 48,9855 -
+    // 0,0001) / 0,0001 · 100 = 22132628510 %.
     const RunResult result = run(folder, "0\n1\n0.00005,\n");
 
     expectEnded(result, 0);
@@ -1430,10 +1404,10 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
                           "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
                           "   1     412,50     408,94       -0,86     +4756,27       -99,99\n"
                           "   2  100000,00     385,84      -99,61       -81,10      -100,00\n"
-                          "   3     0,0001     451,82 +451819918,74 +22132629427,90    +45082,00\n"
+                          "   3     0,0001     451,82 +451819900,00 +22132628510,00    +45082,00\n"
                           "   4     398,10     394,67       -0,86     +4756,34       -99,99\n"
                           "   5       1,00     416,72   +41572,00  +2041223,76       -95,83\n"
-                          "наибольшая по модулю       451819918,74 22132629427,90     45082,00\n"
+                          "наибольшая по модулю       451819900,00 22132628510,00     45082,00\n"
                           "в пределах ±0,25 %                 нет          нет          нет\n"
                           "в пределах ±0,5 %                  нет          нет          нет\n"
                           "А: +4798,55 % к нынешней — для нулевой средней разности\n"
@@ -1442,7 +1416,7 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
                           "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                           "контроллер их принимает\n"
                           "ввести в контроллер: поправку -99,99 % к нынешней (Б)\n" +
-                          kNotTheSum + kAnswerAfterWarnings + kPause);
+                          kNotTheSum + kAnswerAfterWarnings + kPageLine + kPause);
 }
 
 TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
@@ -1456,21 +1430,13 @@ TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
     expectEnded(result, 0);
     // The first reference, read as 0, makes no dose: the others agree.
     EXPECT_EQ(result.console,
-              sweptToTheEnd(closestRow("-1,0000", "-77,0907") + zeroOutside("-19,6966") + kDoseTableTitle +
-                                "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
-                                "   1       0,00     420,35           ?            ?            ?\n"
-                                "   2     412,50     408,94       -0,86       -20,39         0,00\n"
-                                "   3     389,20     385,84       -0,86       -20,39         0,00\n"
-                                "   4     455,75     451,82       -0,86       -20,39         0,00\n"
-                                "   5     398,10     394,67       -0,86       -20,39         0,00\n"
-                                "наибольшая по модулю              0,86        20,39         0,00\n"
-                                "в пределах ±0,25 %                 нет          нет           да\n"
-                                "в пределах ±0,5 %                  нет          нет           да\n"
-                                "А: -19,70 % к нынешней — для нулевой средней разности\n"
-                                "Б: +0,87 % к нынешней — для наименьшей погрешности доз\n"
-                                "доза 1 не сравнивалась: эталон или показание 0\n"
-                                "ввести в контроллер: поправку +0,87 % к нынешней (Б)\n" +
-                                kNotTheSum,
+              sweptToTheEnd(closestRow("-1,0000", "-77,0907") + zeroOutside("-19,6966") +
+                                sampleDosesWithout("   1       0,00     420,35           ?            ?\n"
+                                                   "   2     412,50     408,94       -0,86         0,00\n"
+                                                   "   3     389,20     385,84       -0,86         0,00\n"
+                                                   "   4     455,75     451,82       -0,86         0,00\n"
+                                                   "   5     398,10     394,67       -0,86         0,00\n",
+                                                   "доза 1 не сравнивалась: эталон или показание 0\n"),
                             readAs(1, "Заправки", "0") + kMoreThanTenLines));
 }
 
@@ -1760,7 +1726,7 @@ TEST(InTxtOnLinux, AnUnreadableKolonkaTxtIsNamedAndTheRunGoesOn)
     expectTranscriptWithReason(result.console,
                                kUpToTheSweep + "\nвнимание: файл kolonka.txt есть, но прочитать его нельзя: ", EACCES,
                                " (код ошибки " + std::to_string(EACCES) + "); программа считает без него" +
-                                   kSweepFinished + kFuelAnswerZeroToTwo + kPause);
+                                   kSweepFinished + kFuelAnswerZeroToTwo + kPageLine + kPause);
     EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
 }
 
@@ -1998,7 +1964,10 @@ TEST_P(ConsoleCharset, TheWholeRunIsShownInTheLocalesCharacterSet)
     folder.writeFile("in.txt", kFuelData);
     RunOptions options;
     options.input = "0\n2\n1\n";
+    // The locale's variables alone, and the test clock, which names the page
+    // the run keeps (kPageLine).
     options.environment = c.environment;
+    options.environment.emplace_back("FUELSWEEP_TEST_CLOCK", e2e::kTestClock);
 
     const RunResult result = e2e::runProgram(folder, options);
 

@@ -274,6 +274,7 @@ inline const std::string kHonestDosesTable = kDoseTableTitle +
 inline const std::string kHonestAnswer = closestRow("2,5999", "-0,01010") + zeroAt("2,5727") + kHonestDosesTable;
 
 // All ten values 10: per correction x the mean difference is -x/10, zero at 0.
+// Every dose reads right as it is: nothing to enter.
 inline const std::string kAllTensData = "10\n10\n10\n10\n10\n10\n10\n10\n10\n10\n";
 inline const std::string kAllTensDoses = kDoseTableTitle +
                                          "доза     эталон    счётчик   сейчас, %   после А, %\n"
@@ -286,8 +287,7 @@ inline const std::string kAllTensDoses = kDoseTableTitle +
                                          "в пределах ±0,25 %                  да           да\n"
                                          "в пределах ±0,5 %                   да           да\n"
                                          "А: 0,00 % к нынешней — для нулевой средней разности\n"
-                                         "сейчас все дозы в пределах ±0,25 %: менять поправку не обязательно\n"
-                                         "ввести в контроллер: ничего, нынешнее значение остаётся (А)\n";
+                                         "ввести в контроллер: ничего, все дозы в ±0,25 % — оставьте как есть\n";
 
 // References 5 10 20 40 80, raw values 0: the mean is 31 for every correction.
 inline const std::string kConstantMeanData = "5\n10\n20\n40\n80\n0\n0\n0\n0\n0\n";

@@ -87,7 +87,7 @@ TEST(StallAtTheEnd, IsAWholeTableAndToldAsOne)
                                           meterZero(4, "40") + meterZero(5, "80") + kSweepFinished +
                                           "средняя разность ближе всего к нулю при поправке 16383,0000: 31,0000\n"
                                           "средняя разность от поправки не зависит\n" +
-                                          kAnswerAfterWarnings + kPause);
+                                          kAnswerAfterWarnings + kPageLine + kPause);
     EXPECT_EQ(folder.readTable(), rows);
 }
 
@@ -330,7 +330,8 @@ TEST(InterruptedOnLinux, EachMomentOfOutTxtEndsWithWholeRowsTheirCountAndTheRigh
                 break;
             case TableAfter::wholeTable:
                 expectEnded(result, 0);
-                EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + wait);
+                EXPECT_TRANSCRIPT(result.console,
+                                  kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + kPageLine + wait);
                 EXPECT_EQ(table, kFuelRowsZeroToTwo);
                 break;
             }
@@ -595,7 +596,8 @@ TEST(InterruptedOnLinux, AnOutsideSignalDuringABlockedCallIsNoRequest)
                 continue;
             }
             expectEnded(result, 0);
-            EXPECT_TRANSCRIPT(result.console, kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + kPause);
+            EXPECT_TRANSCRIPT(result.console,
+                              kUpToTheSweep + kSweepFinished + kFuelAnswerZeroToTwo + kPageLine + kPause);
             EXPECT_EQ(readBack, filler + kFuelRowsZeroToTwo);
         }
     }
