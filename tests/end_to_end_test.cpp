@@ -820,9 +820,10 @@ INSTANTIATE_TEST_SUITE_P(
                     readAs(1, "1e39", "inf") + meterZero(1, "inf") + kSweepFinished + closestRow("0,0000", "inf") +
                         kZeroIndependent + kAnswerAfterWarnings + kPageLine},
         // inf - (inf + inf * 0 / 100): not a number.
-        // No row has a mean, and the zero correction is no number: no answer.
+        // No row has a mean, and the zero correction is no number: no answer;
+        // the page of the run says as much.
         ExtremeCase{"InfinityMinusInfinity", "1e400\n0\n0\n0\n0\n1e400\n0\n0\n0\n0\n", "0,0000\tnan\n",
-                    readAs(1, "1e400", "inf") + readAs(6, "1e400", "inf") + kSweepFinished},
+                    readAs(1, "1e400", "inf") + readAs(6, "1e400", "inf") + kSweepFinished + kPageLine},
         // Each 3.4e38 fits a float, their sum does not.
         ExtremeCase{"SumBeyondSinglePrecision", "3,4e38\n3,4e38\n3,4e38\n3,4e38\n3,4e38\n0\n0\n0\n0\n0\n",
                     "0,0000\tinf\n",

@@ -152,7 +152,8 @@ TEST(ProtocolPage, ListsEachWarningWithItsOwnLines)
                        {WarningSubject::refuelling, "\nвнимание: two\nIf lines"},
                        {WarningSubject::answers, "\nвнимание: three\n"}};
     const std::string page = protocolPage(record);
-    EXPECT_NE(page.find("<li>внимание: one</li>\n<li>внимание: two\nIf lines</li>\n<li>внимание: three</li>\n"),
+    EXPECT_NE(page.find("<li><bdi>внимание: one</bdi></li>\n<li><bdi>внимание: two\nIf lines</bdi></li>\n"
+                        "<li><bdi>внимание: three</bdi></li>\n"),
               std::string::npos);
 }
 

@@ -17,13 +17,15 @@ ExactNumber powerOfTen(int decimals)
     return power;
 }
 
-// The exact value of a value of in.txt: its typed text's, else its float's.
-ExactNumber exactValue(const std::string& typed, float value)
+// The exact value of a value of in.txt: its typed text's, else its float's;
+// none for an infinite float whose text is beyond reach.
+std::optional<ExactNumber> exactValue(const std::string& typed, float value)
 {
     if (std::optional<ExactNumber> exact = exactNumberFromText(typed)) return *exact;
     // A float widens to a double exactly, and a finite double is a binary
     // fraction, which the rational holds exactly.
-    return std::isfinite(value) ? ExactNumber(static_cast<double>(value)) : ExactNumber(0);
+    if (std::isfinite(value)) return ExactNumber(static_cast<double>(value));
+    return std::nullopt;
 }
 
 // The line of a dose's error in the change x: e(x) = a x + b.
@@ -49,8 +51,12 @@ ExactDoses exactDoses(const RefuelTable& table, const TypedRefuelTable& typed)
 {
     ExactDoses doses;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        doses.reference[i] = exactValue(typed[i].reference, table[i].reference);
-        doses.raw[i] = exactValue(typed[i].raw, table[i].raw);
+        const std::optional<ExactNumber> reference = exactValue(typed[i].reference, table[i].reference);
+        const std::optional<ExactNumber> raw = exactValue(typed[i].raw, table[i].raw);
+        doses.everyValueKnown = doses.everyValueKnown && reference && raw;
+        doses.everyRawValueKnown = doses.everyRawValueKnown && raw;
+        doses.reference[i] = reference.value_or(ExactNumber(0));
+        doses.raw[i] = raw.value_or(ExactNumber(0));
         // Not 0 exactly, as a value typed 0,0001 that its float keeps is not.
         doses.compared[i] = ownCorrection(table[i]).has_value() && doses.reference[i] != 0 && doses.raw[i] != 0;
     }
@@ -103,6 +109,7 @@ std::optional<ExactNumber> exactMeanError(const ExactDoses& doses, const ExactNu
 
 std::optional<ExactNumber> exactZeroCorrection(const ExactDoses& doses, bool comparedOnly)
 {
+    if (!comparedOnly && !doses.everyValueKnown) return std::nullopt;
     ExactNumber referenceSum(0);
     ExactNumber rawSum(0);
     for (std::size_t i = 0; i < doses.compared.size(); ++i) {

@@ -24,6 +24,11 @@ struct ExactDoses {
     std::array<ExactNumber, kRefuelCount> reference;
     std::array<ExactNumber, kRefuelCount> raw;
     std::array<bool, kRefuelCount> compared{};
+    // Every value, and every raw value, has an exact one: none is a float
+    // beyond its range whose text is beyond kDecimalExponentBound (1e400 as
+    // typed).
+    bool everyValueKnown = true;
+    bool everyRawValueKnown = true;
 };
 ExactDoses exactDoses(const RefuelTable& table, const TypedRefuelTable& typed);
 
@@ -47,9 +52,10 @@ std::optional<ExactNumber> exactLargestError(const ExactDoses& doses, const Exac
 // The mean error of the compared doses after `change`; none without one.
 std::optional<ExactNumber> exactMeanError(const ExactDoses& doses, const ExactNumber& change);
 
-// The correction that zeroes the mean difference over the doses that
-// `counted` takes: (sum of references - sum of raw values) * 100 / sum of
-// raw values; none where the raw values sum to 0.
+// The correction that zeroes the mean difference over all five refuellings
+// or the compared doses only: (sum of references - sum of raw values) * 100 /
+// sum of raw values; none where the raw values sum to 0, or where a value
+// counted has no exact value.
 std::optional<ExactNumber> exactZeroCorrection(const ExactDoses& doses, bool comparedOnly);
 
 // The correction at which the largest |error| of the compared doses is the

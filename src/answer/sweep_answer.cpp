@@ -50,8 +50,14 @@ ZeroPlace placeOfTheZero(double shownZero, const SweepOutcome& outcome, std::int
 
 ZeroCorrection zeroMeanCorrection(const RefuelTable& table, const TypedRefuelTable& typed)
 {
-    const std::optional<ExactNumber> zero = exactZeroCorrection(exactDoses(table, typed), false);
-    if (!zero) return {false, 0.0, ""};
+    const ExactDoses doses = exactDoses(table, typed);
+    ExactNumber rawSum(0);
+    for (const ExactNumber& raw : doses.raw) rawSum += raw;
+    if (doses.everyRawValueKnown && rawSum == 0) return {false, 0.0, ""};
+    // A value beyond any number: the mean has no zero to show, as the table's
+    // rows have no number.
+    const std::optional<ExactNumber> zero = exactZeroCorrection(doses, false);
+    if (!zero) return {true, std::numeric_limits<double>::quiet_NaN(), ""};
     return {true, nearestDouble(*zero), roundedLayoutText(*zero)};
 }
 
