@@ -1,5 +1,6 @@
 #include "record/journal_history.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -16,22 +17,34 @@ std::size_t columnOf(std::string_view name)
     return column ? *column : 0;
 }
 
-// Where each field of a line without quotes begins and ends, found without
-// copying: the common line, and most of a long journal's.
-bool fieldBounds(std::string_view line, std::vector<std::string_view>& fields)
+// The first `count` fields of a line without quotes, found without copying:
+// the common line, and most of a long journal's. False for a line with fewer
+// fields.
+bool firstFields(std::string_view line, std::size_t count, std::vector<std::string_view>& fields)
 {
     fields.clear();
-    if (std::memchr(line.data(), '"', line.size()) != nullptr) return false;
-    for (;;) {
+    while (fields.size() < count) {
         const auto* separator = static_cast<const char*>(std::memchr(line.data(), ';', line.size()));
         if (separator == nullptr) {
             fields.push_back(line);
-            return true;
+            return fields.size() == count;
         }
         const auto length = static_cast<std::size_t>(separator - line.data());
         fields.push_back(line.substr(0, length));
         line.remove_prefix(length + 1);
     }
+    return true;
+}
+
+// Whether a field, folded, is `folded`: most fields of other hoses differ
+// already in bytes that folding leaves as they are.
+bool sameFolded(std::string_view field, const std::string& given, const std::string& folded)
+{
+    if (field == given || field == folded) return true;
+    const bool foldingChangesNothing = std::all_of(field.begin(), field.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z') && c != ' ' && c != '\t';
+    });
+    return !foldingChangesNothing && foldedText(field) == folded;
 }
 
 // A field as journalFields gives it: the formula prefix of a text undone.
@@ -54,7 +67,7 @@ bool later(const LocalTime& a, const LocalTime& b)
     return false;
 }
 
-void takeLine(HoseSearch& search, std::string_view line)
+void takeLine(HoseSearch& search, std::string_view line, bool quoted)
 {
     if (search.firstLine) {
         search.firstLine = false;
@@ -63,16 +76,17 @@ void takeLine(HoseSearch& search, std::string_view line)
     }
     if (!search.headerIsCurrent) return;
     // The hose's fields first: most lines are another hose's.
+    const std::size_t hoseFields =
+        std::max({search.stationColumn, search.dispenserColumn, search.nozzleColumn}) + 1;
     std::vector<std::string> decoded;
     std::vector<std::string_view>& bounds = search.bounds;
     std::string_view station;
     std::string_view dispenser;
     std::string_view nozzle;
-    if (fieldBounds(line, bounds)) {
-        if (bounds.size() != search.width) return;
-        station = plainField(bounds[search.stationColumn]);
-        dispenser = plainField(bounds[search.dispenserColumn]);
+    if (!quoted && firstFields(line, hoseFields, bounds)) {
         nozzle = plainField(bounds[search.nozzleColumn]);
+        dispenser = plainField(bounds[search.dispenserColumn]);
+        station = plainField(bounds[search.stationColumn]);
     } else {
         decoded = journalFields(line);
         if (decoded.size() != search.width) return;
@@ -80,15 +94,27 @@ void takeLine(HoseSearch& search, std::string_view line)
         dispenser = decoded[search.dispenserColumn];
         nozzle = decoded[search.nozzleColumn];
     }
-    if (foldedText(station) != search.hose.station || foldedText(dispenser) != search.hose.dispenser ||
-        foldedText(nozzle) != search.hose.nozzle) {
+    if (!sameFolded(nozzle, search.given.nozzle, search.hose.nozzle) ||
+        !sameFolded(dispenser, search.given.dispenser, search.hose.dispenser) ||
+        !sameFolded(station, search.given.station, search.hose.station)) {
         return;
     }
-    std::vector<std::string> fields = decoded.empty() ? journalFields(line) : std::move(decoded);
-    const std::optional<LocalTime> time = journalTime(fields[search.dateColumn], fields[search.timeColumn]);
-    if (!time || later(*time, search.now) || fields[search.adviceColumn].empty()) return;
+    // A line of the hose: its width, date and advice. The line itself is
+    // kept as it stands and taken apart once, at the end, for the last one.
+    if (decoded.empty()) {
+        if (static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1 != search.width) return;
+        firstFields(line, std::max({search.dateColumn, search.timeColumn, search.adviceColumn}) + 1, bounds);
+        const std::optional<LocalTime> time =
+            journalTime(bounds[search.dateColumn], bounds[search.timeColumn]);
+        if (!time || later(*time, search.now) || bounds[search.adviceColumn].empty()) return;
+        search.foundTime = *time;
+        search.foundLine.assign(line);
+        return;
+    }
+    const std::optional<LocalTime> time = journalTime(decoded[search.dateColumn], decoded[search.timeColumn]);
+    if (!time || later(*time, search.now) || decoded[search.adviceColumn].empty()) return;
     search.foundTime = *time;
-    search.found = std::move(fields);
+    search.foundLine.assign(line);
 }
 
 int numberOf(std::string_view digits, bool& good)
@@ -122,6 +148,7 @@ std::optional<LocalTime> journalTime(std::string_view date, std::string_view tim
 
 void startHoseSearch(HoseSearch& search, const Hose& hose, const LocalTime& now)
 {
+    search.given = hose;
     search.hose = {foldedText(hose.station), foldedText(hose.dispenser), foldedText(hose.nozzle)};
     search.now = now;
     search.width = journalColumnNames().size();
@@ -131,7 +158,7 @@ void startHoseSearch(HoseSearch& search, const Hose& hose, const LocalTime& now)
     search.dateColumn = columnOf(kJournalDateColumn);
     search.timeColumn = columnOf(kJournalTimeColumn);
     search.adviceColumn = columnOf(kJournalAdviceColumn);
-    search.splitter.takeLine = [&search](std::string_view line) { takeLine(search, line); };
+    search.splitter.takeLine = [&search](std::string_view line, bool quoted) { takeLine(search, line, quoted); };
 }
 
 void searchJournalChunk(HoseSearch& search, std::string_view chunk) { splitJournalChunk(search.splitter, chunk); }
@@ -140,7 +167,7 @@ std::optional<EarlierRun> endHoseSearch(HoseSearch& search)
 {
     endJournal(search.splitter);
     if (!search.foundTime) return std::nullopt;
-    const std::vector<std::string>& fields = search.found;
+    const std::vector<std::string> fields = journalFields(search.foundLine);
     auto field = [&fields](std::string_view name) {
         const std::optional<std::size_t> column = journalColumn(name);
         return column && *column < fields.size() ? fields[*column] : std::string();

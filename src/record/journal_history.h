@@ -27,7 +27,8 @@ struct Hose {
 // advice (совет) is empty, a run that could give no value. The memory it
 // takes is that of one line and the line kept.
 struct HoseSearch {
-    Hose hose;  // folded
+    Hose given;  // as kolonka.txt gives it
+    Hose hose;   // folded
     LocalTime now;
     std::size_t width = 0;
     std::size_t stationColumn = 0;
@@ -39,7 +40,7 @@ struct HoseSearch {
     bool firstLine = true;
     bool headerIsCurrent = false;
     std::optional<LocalTime> foundTime;
-    std::vector<std::string> found;        // the fields of the line kept
+    std::string foundLine;  // the line kept, as the journal holds it
     std::vector<std::string_view> bounds;  // of the line at hand, kept for its room
     JournalLineSplitter splitter;
 };

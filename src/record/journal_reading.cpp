@@ -18,10 +18,11 @@ void takeWholeLine(JournalLineSplitter& splitter)
 {
     std::string_view line = splitter.pending;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!splitter.tooLong) splitter.takeLine(line);
+    if (!splitter.tooLong) splitter.takeLine(line, splitter.quoted);
     splitter.pending.clear();
     splitter.inQuotes = false;
     splitter.tooLong = false;
+    splitter.quoted = false;
 }
 
 }  // namespace
@@ -77,13 +78,24 @@ void splitJournalChunk(JournalLineSplitter& splitter, std::string_view chunk)
         const auto* lineFeed = static_cast<const char*>(std::memchr(chunk.data(), '\n', chunk.size()));
         const std::size_t toLineFeed = lineFeed ? static_cast<std::size_t>(lineFeed - chunk.data()) : chunk.size();
         if (!splitter.inQuotes && std::memchr(chunk.data(), '"', toLineFeed) == nullptr) {
-            append(chunk.substr(0, toLineFeed));
-            if (lineFeed == nullptr) return;
-            takeWholeLine(splitter);
+            if (lineFeed == nullptr) {
+                append(chunk);
+                return;
+            }
+            if (splitter.pending.empty() && !splitter.tooLong) {
+                // A whole line within the chunk: taken where it stands.
+                std::string_view line = chunk.substr(0, toLineFeed);
+                if (line.ends_with('\r')) line.remove_suffix(1);
+                if (line.size() <= kLongestJournalLine) splitter.takeLine(line, false);
+            } else {
+                append(chunk.substr(0, toLineFeed));
+                takeWholeLine(splitter);
+            }
             chunk.remove_prefix(toLineFeed + 1);
             continue;
         }
         // A quote on the way: a line feed inside quotes is part of the line.
+        splitter.quoted = true;
         std::size_t end = 0;
         bool lineEnds = false;
         for (; end < chunk.size(); ++end) {

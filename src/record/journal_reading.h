@@ -17,8 +17,9 @@
 std::vector<std::string> journalFields(std::string_view line);
 
 // A line of the journal, whole, from its first byte to before its line end;
-// a quoted line end stays inside it.
-using JournalLineTaker = std::function<void(std::string_view line)>;
+// a quoted line end stays inside it. `quoted`: the line holds a '"' (else
+// its fields are plainly the parts between its ';').
+using JournalLineTaker = std::function<void(std::string_view line, bool quoted)>;
 
 // Splits a journal given a chunk at a time into its lines: each chunk may end
 // anywhere, inside a line or a quoted field. The memory it takes is that of
@@ -30,6 +31,7 @@ struct JournalLineSplitter {
     std::string pending;  // the line read so far
     bool inQuotes = false;
     bool tooLong = false;
+    bool quoted = false;  // the pending line holds a quote
 };
 void splitJournalChunk(JournalLineSplitter& splitter, std::string_view chunk);
 // At the end of the journal: the last line, which has no line end.
