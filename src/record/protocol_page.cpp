@@ -212,7 +212,7 @@ std::string answerSection(const SweepAnswer& answer)
 
 std::string plotSection(const SweepAnswer& answer)
 {
-    std::string html = "<h2>2. Погрешность доз от изменения показаний</h2>\n";
+    std::string html = "<h2>2. Погрешность доз от значения в контроллере</h2>\n";
     const std::optional<std::string> svg = answer.doseTable ? dosePlotSvg(*answer.doseTable) : std::nullopt;
     if (svg) return html + *svg;
     const bool anyDose = answer.doseTable && answer.doseTable->anyDefined;
