@@ -15,11 +15,13 @@
 #include <string>
 
 #include "answer/dose_table.h"
+#include "answer/exact_doses.h"
 #include "answer/sweep_answer.h"
 #include "doses/controller_grid.h"
 #include "doses/dose_errors.h"
 #include "doses/own_corrections.h"
 #include "fuzz_values.h"
+#include "number_text/shortest_number_text.h"
 #include "reading/reading_warnings.h"
 #include "sweep/correction_sweep.h"
 
@@ -65,10 +67,11 @@ void checkDoseTable(const DoseTable& table)
     if (table.b && !table.a) abort();
     for (const std::optional<GridChoice>* choice : {&table.a, &table.b}) {
         if (!*choice) continue;
-        if (!std::isfinite((*choice)->change) || !((*choice)->change > -100.0)) abort();
-        if (std::isnan((*choice)->column.largest)) abort();
+        if (std::isnan((*choice)->change.value) || !((*choice)->change.value > -100.0)) abort();
+        if (std::isnan((*choice)->column.largest.value)) abort();
     }
-    if (table.b && !(table.b->column.largest < table.a->column.largest)) abort();
+    // B only where it shows smaller than A.
+    if (table.b && !(table.b->column.largest.value <= table.a->column.largest.value)) abort();
     if (table.limits.empty() || !(table.limits.front() > 0.0)) abort();
 }
 
@@ -96,19 +99,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     outcome.closestCorrection = anyFloat(input);
     outcome.closestMean = anyFloat(input);
     const DispenserSettings settings = anySettings(input);
-    const SweepAnswer values = sweepAnswer(outcome, table, input.ConsumeIntegral<std::int16_t>(), settings);
+    // Typed as the shortest texts of their floats, which are their exact values.
+    TypedRefuelTable typed;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        typed[i] = {fToShortestStrWithComma(table[i].reference), fToShortestStrWithComma(table[i].raw)};
+    }
+    const SweepAnswer values = sweepAnswer(outcome, table, typed, input.ConsumeIntegral<std::int16_t>(), settings);
     const std::string answer = sweepAnswerText(values, input.ConsumeBool());
     checkPrintable(answer);
     if (!answer.empty() && answer.back() != '\n') abort();
     if (values.doseTable) checkDoseTable(*values.doseTable);
 
-    // Every own correction is one of the corners weighed.
-    if (const std::optional<EvenCorrection> even = evenCorrection(table)) {
-        const double largest = largestDoseError(table, even->value);
-        if (std::isnan(largest) || largest != even->largest) abort();
-        for (const RefuelPair& pair : table) {
-            const std::optional<double> own = ownCorrection(pair);
-            if (own && largestDoseError(table, *own) < largest) abort();
+    // The correction that keeps every dose closest to zero is never worse
+    // than a dose's own.
+    const ExactDoses doses = exactDoses(table, typed);
+    if (const std::optional<ExactEvenCorrection> even = exactEvenCorrection(doses)) {
+        if (*exactLargestError(doses, even->value) != even->largest) abort();
+        for (std::size_t i = 0; i < doses.compared.size(); ++i) {
+            if (!doses.compared[i]) continue;
+            const ExactNumber own = (doses.reference[i] - doses.raw[i]) * 100 / doses.raw[i];
+            if (*exactLargestError(doses, own) < even->largest) abort();
         }
     }
     return 0;

@@ -1,7 +1,9 @@
 // The whole console dialogue on arbitrary standard input: the program's own
 // main, its real console layer and its files, with std::cin reading the fuzz
-// input. The working folder holds a fixed in.txt and kolonka.txt; each run
-// writes its record (protokol.html, zhurnal.csv) anew. out.txt may grow to 64 KiB
+// input. The working folder holds a fixed in.txt and kolonka.txt (of a
+// hose, so that each run reads the journal back); each run writes its page
+// anew and adds its line to the journal the runs before it left, which starts
+// anew past kJournalKept bytes. out.txt may grow to 64 KiB
 // a run: past that its writes fail as on a full disk, which bounds the rows a
 // run can ask for and takes the program through its write-failure path too.
 
@@ -13,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,6 +30,7 @@ int runFuelsweepDialogue();
 namespace {
 
 constexpr rlim_t kOutTxtLimit = 64 * 1024;
+constexpr std::uintmax_t kJournalKept = 32 * 1024;
 
 void redirect(int fd, int flags)
 {
@@ -48,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::ofstream("in.txt", std::ios::binary) << "412,50\n389,20\n455,75\n398,10\n420,35\n"
                                                  "408,94\n385,84\n451,82\n394,67\n416,72\n";
     std::ofstream("kolonka.txt", std::ios::binary) << "контроллер: импульсов на литр\nустановлено: 1000,00\n"
-                                                      "азс: <b>№7</b>\n";
+                                                      "азс: <b>№7</b>\nтрк: 3\nрукав: 1\n";
     return 0;
 }
 
@@ -58,8 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::streambuf* const console = std::cin.rdbuf(&answers);
     std::cin.clear();
     std::remove("out.txt");
-    std::remove("protokol.html");
-    std::remove("zhurnal.csv");
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().filename().string().starts_with("protokol-")) std::filesystem::remove(entry.path());
+    }
+    std::error_code ignored;
+    if (std::filesystem::file_size("zhurnal.csv", ignored) > kJournalKept) std::remove("zhurnal.csv");
 
     // A write past the size limit is to fail with EFBIG, as on a full disk,
     // instead of raising SIGXFSZ (which libFuzzer catches as a failure).

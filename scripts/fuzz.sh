@@ -13,7 +13,7 @@ cmake --preset fuzz -DFUELSWEEP_WARNINGS_AS_ERRORS="${FUELSWEEP_WARNINGS_AS_ERRO
 cmake --build --preset fuzz -j "$(nproc)"
 
 mkdir -p build-fuzz/findings
-for harness in refuel_file dialogue number_text sweep answer dispenser_file extended_steps; do
+for harness in refuel_file dialogue number_text sweep answer dispenser_file journal_history extended_steps; do
   mkdir -p "build-fuzz/corpus/$harness"
   log="build-fuzz/$harness.log"
   # Through a pipe, not straight into a file: the dialogue harness limits the
