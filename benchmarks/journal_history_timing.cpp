@@ -77,7 +77,8 @@ int main(int argc, char** argv)
     const std::string path = std::string(folder) + "/zhurnal.csv";
     {
         std::string journal = journalHeader();
-        for (long i = 0; i < lines; ++i) journal += lineOf(static_cast<int>(i % 10) + 1, static_cast<int>(i % 2) + 1, static_cast<int>(i / 1000));
+        for (long i = 0; i < lines; ++i)
+            journal += lineOf(static_cast<int>(i % 10) + 1, static_cast<int>(i % 2) + 1, static_cast<int>(i / 1000));
         const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || ::write(out, journal.data(), journal.size()) != static_cast<ssize_t>(journal.size())) return 1;
         ::close(out);

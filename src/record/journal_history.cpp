@@ -76,8 +76,7 @@ void takeLine(HoseSearch& search, std::string_view line, bool quoted)
     }
     if (!search.headerIsCurrent) return;
     // The hose's fields first: most lines are another hose's.
-    const std::size_t hoseFields =
-        std::max({search.stationColumn, search.dispenserColumn, search.nozzleColumn}) + 1;
+    const std::size_t hoseFields = std::max({search.stationColumn, search.dispenserColumn, search.nozzleColumn}) + 1;
     std::vector<std::string> decoded;
     std::vector<std::string_view>& bounds = search.bounds;
     std::string_view station;
@@ -104,8 +103,7 @@ void takeLine(HoseSearch& search, std::string_view line, bool quoted)
     if (decoded.empty()) {
         if (static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1 != search.width) return;
         firstFields(line, std::max({search.dateColumn, search.timeColumn, search.adviceColumn}) + 1, bounds);
-        const std::optional<LocalTime> time =
-            journalTime(bounds[search.dateColumn], bounds[search.timeColumn]);
+        const std::optional<LocalTime> time = journalTime(bounds[search.dateColumn], bounds[search.timeColumn]);
         if (!time || later(*time, search.now) || bounds[search.adviceColumn].empty()) return;
         search.foundTime = *time;
         search.foundLine.assign(line);

@@ -40,7 +40,7 @@ struct HoseSearch {
     bool firstLine = true;
     bool headerIsCurrent = false;
     std::optional<LocalTime> foundTime;
-    std::string foundLine;  // the line kept, as the journal holds it
+    std::string foundLine;                 // the line kept, as the journal holds it
     std::vector<std::string_view> bounds;  // of the line at hand, kept for its room
     JournalLineSplitter splitter;
 };
