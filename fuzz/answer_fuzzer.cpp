@@ -21,7 +21,7 @@
 #include "doses/dose_errors.h"
 #include "doses/own_corrections.h"
 #include "fuzz_values.h"
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 #include "reading/reading_warnings.h"
 #include "sweep/correction_sweep.h"
 
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Typed as the shortest texts of their floats, which are their exact values.
     TypedRefuelTable typed;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        typed[i] = {fToShortestStrWithComma(table[i].reference), fToShortestStrWithComma(table[i].raw)};
+        typed[i] = {fToValueAsReadStrWithComma(table[i].reference), fToValueAsReadStrWithComma(table[i].raw)};
     }
     const SweepAnswer values = sweepAnswer(outcome, table, typed, input.ConsumeIntegral<std::int16_t>(), settings);
     const std::string answer = sweepAnswerText(values, input.ConsumeBool());

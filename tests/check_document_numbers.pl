@@ -27,7 +27,7 @@ my @facts = (
     [kStandApartPoints => 'src/doses/own_corrections.h', 'more than # percentage point',
         'больше чем на # процентный пункт', 'дальше # процентного пункта'],
     [kShownCharacters => 'src/reading/reading_warnings.cpp', 'Строка показывается не длиннее # знаков'],
-    [kLongestFixedValueText => 'src/number_text/shortest_number_text.h', 'только число длиннее # знаков названо с порядком'],
+    [kLongestFixedValueText => 'src/number_text/number_text.h', 'только число длиннее # знаков названо с порядком'],
     [kExcelRows => 'src/answer/sweep_answer.cpp', 'Excel откроет только первые #'],
     [kFractionDigits => 'src/number_text/number_text_layout.h', '# знаками после', 'до # знаков', '# знака после запятой',
         'cuts, never rounds: # digits after the comma'],

@@ -12,7 +12,7 @@
 
 #include "doses/own_corrections.h"
 #include "emulated_samples.h"
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 #include "refuel_tables.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 // kHonestDoses): own corrections 2,2 to 2,6 %, the zero at 2,5727.
 const RefuelTable& kHonest = tables::kHonest;
 
-std::string shown(const std::optional<double>& value) { return value ? dToHundredthsStrWithComma(*value) : "?"; }
+std::string shown(const std::optional<double>& value) { return value ? dToDoseErrorStrWithComma(*value) : "?"; }
 
 TEST(DoseError, IsWhatTheDoseReadsAfterTheCorrectionInPercentOfItsReference)
 {

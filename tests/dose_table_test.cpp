@@ -13,7 +13,7 @@
 #include "answer/dose_table_text.h"
 #include "answer/sweep_answer.h"
 #include "doses/dose_errors.h"
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 #include "refuel_tables.h"
 #include "text/program_text.h"
 
@@ -25,7 +25,7 @@ Controller controllerOf(ControllerForm form, std::optional<double> setValue, dou
     Controller controller;
     controller.form = form;
     controller.setValue = setValue;
-    if (setValue) controller.setValueText = dToRoundedStrWithComma(*setValue);
+    if (setValue) controller.setValueText = dToCorrectionStrWithComma(*setValue);
     controller.step = step;
     return controller;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "answer/sweep_answer.h"
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 #include "program_texts.h"
 #include "refuel_tables.h"
 #include "transcript_check.h"

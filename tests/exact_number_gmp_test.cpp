@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 
 namespace {
 
@@ -352,7 +352,7 @@ TEST(ExactNumberAgainstGmp, LayoutIsThatOfTheDoublesRoundedText)
         const double value =
             i % 2 == 0 ? std::bit_cast<double>(static_cast<std::uint64_t>(random())) : corrections(random);
         if (!std::isfinite(value) || std::fabs(value) > 1e12) continue;
-        ASSERT_EQ(roundedLayoutText(ExactNumber(value)), dToRoundedStrWithComma(value)) << value;
+        ASSERT_EQ(roundedLayoutText(ExactNumber(value)), dToCorrectionStrWithComma(value)) << value;
     }
 }
 

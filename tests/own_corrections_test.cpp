@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 #include "refuel_tables.h"
 
 namespace {
@@ -23,7 +23,7 @@ RefuelTable sampleWith(int refuelling, RefuelPair pair)
     return table;
 }
 
-std::string shown(const std::optional<double>& own) { return own ? dToRoundedStrWithComma(*own) : "?"; }
+std::string shown(const std::optional<double>& own) { return own ? dToCorrectionStrWithComma(*own) : "?"; }
 
 TEST(OwnCorrection, ZeroesItsRefuellingAlone)
 {
@@ -65,10 +65,10 @@ std::string describe(const std::vector<StandingApart>& apart)
             text += std::to_string(a.refuellings[i]);
         }
         // Appended piece by piece: g++ 12 warns wrongly about "x" + a string.
-        text.append(" ").append(dToRoundedStrWithComma(a.ownLow));
-        if (a.refuellings.size() > 1) text.append("-").append(dToRoundedStrWithComma(a.ownHigh));
-        text.append(" ").append(dToRoundedStrWithComma(a.othersLow));
-        text.append("..").append(dToRoundedStrWithComma(a.othersHigh)).append("; ");
+        text.append(" ").append(dToCorrectionStrWithComma(a.ownLow));
+        if (a.refuellings.size() > 1) text.append("-").append(dToCorrectionStrWithComma(a.ownHigh));
+        text.append(" ").append(dToCorrectionStrWithComma(a.othersLow));
+        text.append("..").append(dToCorrectionStrWithComma(a.othersHigh)).append("; ");
     }
     return text;
 }

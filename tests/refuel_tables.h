@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 #include "program_texts.h"
 #include "reading/refuel_data.h"
 
@@ -20,8 +20,8 @@ inline TypedRefuelTable typedAsShortest(const RefuelTable& table)
 {
     TypedRefuelTable typed;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        typed[i].reference = fToShortestStrWithComma(table[i].reference);
-        typed[i].raw = fToShortestStrWithComma(table[i].raw);
+        typed[i].reference = fToValueAsReadStrWithComma(table[i].reference);
+        typed[i].raw = fToValueAsReadStrWithComma(table[i].raw);
     }
     return typed;
 }

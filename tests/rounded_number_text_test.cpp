@@ -1,4 +1,4 @@
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(RoundedNumberText, RoundsWhereTheTableCuts)
         {-std::numeric_limits<float>::infinity(), "-inf"},
         {std::numeric_limits<float>::quiet_NaN(), "nan"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(dToRoundedStrWithComma(c.value), c.text) << c.value;
+    for (const TextCase& c : cases) EXPECT_EQ(dToCorrectionStrWithComma(c.value), c.text) << c.value;
 }
 
 TEST(RoundedNumberText, RoundsTheDoubleItself)
@@ -65,7 +65,7 @@ TEST(RoundedNumberText, RoundsTheDoubleItself)
         {1e40, "10000000000000000303786028427003666890752,0000"},
         {-1e-50, "-0,00000000000000000000000000000000000000000000000001000"},
     };
-    for (const DoubleCase& c : cases) EXPECT_EQ(dToRoundedStrWithComma(c.value), c.text) << c.value;
+    for (const DoubleCase& c : cases) EXPECT_EQ(dToCorrectionStrWithComma(c.value), c.text) << c.value;
 }
 
 TEST(HundredthsText, RoundsToTwoDigitsWithoutASignOnZero)
@@ -87,7 +87,7 @@ TEST(HundredthsText, RoundsToTwoDigitsWithoutASignOnZero)
         {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
     };
-    for (const HundredthsCase& c : cases) EXPECT_EQ(dToHundredthsStrWithComma(c.value), c.text) << c.value;
+    for (const HundredthsCase& c : cases) EXPECT_EQ(dToDoseErrorStrWithComma(c.value), c.text) << c.value;
 }
 
 // The C library's printf rounds the exact value of its argument: "%.4f"
@@ -125,7 +125,7 @@ TEST(RoundedNumberText, AgreesWithPrintfOnRandomFloats)
         const float value =
             i % 2 == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(random())) : corrections(random);
         if (!std::isfinite(value)) continue;
-        ASSERT_EQ(dToRoundedStrWithComma(value), printfReference(value)) << value;
+        ASSERT_EQ(dToCorrectionStrWithComma(value), printfReference(value)) << value;
     }
 }
 
@@ -139,47 +139,14 @@ TEST(RoundedNumberText, AgreesWithPrintfOnRandomDoubles)
         const double value =
             i % 2 == 0 ? std::bit_cast<double>(static_cast<std::uint64_t>(random())) : corrections(random);
         if (!std::isfinite(value) || std::fabs(value) > 1e300) continue;
-        ASSERT_EQ(dToRoundedStrWithComma(value), printfReference(value)) << value;
+        ASSERT_EQ(dToCorrectionStrWithComma(value), printfReference(value)) << value;
         char hundredths[512];
         std::snprintf(hundredths, sizeof hundredths, "%.2f", value);
         std::string expected = hundredths;
         for (char& c : expected) c = c == '.' ? ',' : c;
         if (expected == "-0,00") expected = "0,00";
-        ASSERT_EQ(dToHundredthsStrWithComma(value), expected) << value;
+        ASSERT_EQ(dToDoseErrorStrWithComma(value), expected) << value;
     }
-}
-
-// The largest error: two decimals, more where two would show a limit that
-// the value is beyond.
-TEST(LargestErrorText, NeverShowsALimitItIsBeyond)
-{
-    const double bothLimits[] = {0.25, 0.5};
-    const double oneLimit[] = {0.3};
-    struct LargestCase {
-        double value;
-        std::span<const double> limits;
-        const char* text;
-    };
-    const LargestCase cases[] = {
-        {0.2518, bothLimits, "0,252"},
-        {0.25004, bothLimits, "0,25004"},
-        {0.250049, bothLimits, "0,25005"},
-        {0.25001, bothLimits, "0,25001"},
-        // Within the limit, or rounding to it from below: two decimals.
-        {0.25, bothLimits, "0,25"},
-        {0.2496, bothLimits, "0,25"},
-        {0.5049, bothLimits, "0,505"},
-        {0.2618, bothLimits, "0,26"},
-        {0.3004, bothLimits, "0,30"},
-        {0.3004, oneLimit, "0,3004"},
-        {0.2518, oneLimit, "0,25"},
-        {0.0, bothLimits, "0,00"},
-        {2.5341, bothLimits, "2,53"},
-        // The double just above the limit, 0.25000000000000005551...: at 16
-        // decimals its text reads back as another double than the limit.
-        {std::nextafter(0.25, 1.0), bothLimits, "0,2500000000000001"},
-    };
-    for (const LargestCase& c : cases) EXPECT_EQ(dToLargestErrorStrWithComma(c.value, c.limits), c.text) << c.value;
 }
 
 TEST(ReadBack, ReadsTheProgramsTextsAndStopsOnAnyOther)

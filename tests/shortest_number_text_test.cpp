@@ -1,4 +1,4 @@
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(ShortestNumberText, NamesTheValueAsRead)
         {std::numeric_limits<float>::infinity(), "inf"},
         {-std::numeric_limits<float>::infinity(), "-inf"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(fToShortestStrWithComma(c.value), c.text) << c.value;
+    for (const TextCase& c : cases) EXPECT_EQ(fToValueAsReadStrWithComma(c.value), c.text) << c.value;
 }
 
 // printf's correctly rounded exponent form with the fewest significant
@@ -97,7 +97,7 @@ TEST(ShortestNumberText, ReadsBackAsTheSameFloatAndIsNoLongerThanNeeded)
     for (int i = 0; i < 200'000; ++i) {
         const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
         if (!std::isfinite(value)) continue;
-        std::string text = fToShortestStrWithComma(value);
+        std::string text = fToValueAsReadStrWithComma(value);
         ASSERT_EQ(text.find('.'), std::string::npos) << text;
         for (char& c : text) c = c == ',' ? '.' : c;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)), std::bit_cast<std::uint32_t>(value))

@@ -5,7 +5,7 @@
 
 #include "answer/exact_doses.h"
 #include "doses/dose_errors.h"
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string valueAsTyped(const std::string& typed, float value)
     if (exact && significantDigits(*exact) <= 9 && *exact >= ExactNumber(1, 1000) && *exact <= 99999) {
         return plainDecimalText(*exact, 2);
     }
-    std::string text = fToShortestStrWithComma(value);
+    std::string text = fToValueAsReadStrWithComma(value);
     // The exponent form and the infinities stay as they are.
     if (text.find_first_of("ei") != std::string::npos) return text;
     const std::size_t comma = text.find(',');

@@ -6,7 +6,7 @@
 #include "answer/date_text.h"
 
 #include "doses/dose_errors.h"
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 #include "text/program_text.h"
 
 namespace {
@@ -201,7 +201,7 @@ std::string oneCorrectionLines(const DoseTable& table)
         break;
     case OneCorrection::stepInTheWay:
         text += kWithStep.view();
-        text += dToShortestStrWithComma(table.settings.controller.step);
+        text += dToSettingStrWithComma(table.settings.controller.step);
         text += kAllDosesIn.view();
         text += tighter;
         text += kCannotFitExact.view();
@@ -357,7 +357,7 @@ std::string signedText(const AnswerNumber& number)
                                                                                         : number.text;
 }
 
-std::string limitText(double limit) { return dToShortestStrWithComma(limit); }
+std::string limitText(double limit) { return dToSettingStrWithComma(limit); }
 
 std::string withinLabel(double limit)
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "doses/own_corrections.h"
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ std::optional<ExactNumber> exactOfText(const std::string& text)
 
 ExactNumber exactOfTypedDouble(double value)
 {
-    const std::optional<ExactNumber> exact = exactNumberFromText(dToShortestStrWithComma(value));
+    const std::optional<ExactNumber> exact = exactNumberFromText(dToSettingStrWithComma(value));
     return exact ? *exact : ExactNumber(value);
 }
 

@@ -8,7 +8,6 @@
 #include "answer/dose_table_text.h"
 #include "answer/exact_doses.h"
 #include "number_text/number_text.h"
-#include "number_text/rounded_number_text.h"
 #include "text/program_text.h"
 
 namespace {

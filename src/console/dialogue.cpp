@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void warnRefusedAnswers(const SweepParameters& parameters, bool stepRead)
     text += std::to_string(parameters.end);
     if (stepRead) {
         text += kAnswersRefusedStep.view();
-        text += fToShortestStrWithComma(parameters.step);
+        text += fToValueAsReadStrWithComma(parameters.step);
     }
     text += '\n';
     writeConsole(text);
@@ -71,7 +71,7 @@ Warning sweepTakenWarning(const SweepParameters& parameters)
     text += kAnswersUpTo.view();
     text += std::to_string(parameters.end);
     text += kAnswersByStep.view();
-    text += fToShortestStrWithComma(parameters.step);
+    text += fToValueAsReadStrWithComma(parameters.step);
     text += '\n';
     return {WarningSubject::answers, text};
 }

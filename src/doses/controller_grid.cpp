@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 
 namespace {
 

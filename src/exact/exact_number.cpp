@@ -14,7 +14,7 @@ namespace {
 using boost::multiprecision::cpp_int;
 
 // A fault of the program, not of its input: said and stopped, as the
-// program's other internal checks do (rounded_number_text.h).
+// program's other internal checks do (number_text.h).
 [[noreturn]] void programFault(const char* what)
 {
     std::fprintf(stderr, "fuelsweep: internal error: %s\n", what);

@@ -61,7 +61,7 @@ std::string plainDecimalText(const ExactNumber& value, int minDecimals);
 // "-0,13", -0,004 "0,00", 9,995 "10,00", 1,5 at 0 "2".
 std::string roundedText(const ExactNumber& value, int decimals);
 
-// The layout of the answer's corrections (rounded_number_text.h): four
+// The layout of the answer's corrections (number_text.h): four
 // decimals where the rounded magnitude is 0,1 or more ("0,8703",
 // "-17,1692"); below, the zeros after the comma and four significant digits
 // ("0,05338", "-0,002027"), a value that rounds up to 0,1 as "0,1000". Zero

@@ -1,4 +1,4 @@
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,7 +24,7 @@ std::string withComma(const char* begin, const char* end)
 
 }  // namespace
 
-std::string dToRoundedStrWithComma(double value)
+std::string dToCorrectionStrWithComma(double value)
 {
     char text[kLongestFixedText + 1];
     if (!std::isfinite(value) || std::fabs(value) >= 0.1) {
@@ -48,7 +48,7 @@ std::string dToRoundedStrWithComma(double value)
     return shown;
 }
 
-std::string dToHundredthsStrWithComma(double value)
+std::string dToDoseErrorStrWithComma(double value)
 {
     constexpr int kHundredths = 2;
     char text[kLongestFixedText + 1];
@@ -56,27 +56,6 @@ std::string dToHundredthsStrWithComma(double value)
     std::string shown = withComma(text, written.ptr);
     // -0.004 rounds to "-0.00": no sign on a zero.
     if (shown == "-0,00") shown.erase(0, 1);
-    return shown;
-}
-
-std::string dToLargestErrorStrWithComma(double value, std::span<const double> limits)
-{
-    // A double's shortest text has at most 17 significant digits: with that
-    // many decimals past the first nonzero one, a value other than a limit
-    // never reads back as the limit.
-    constexpr int kMostDecimals =
-        std::numeric_limits<double>::max_digits10 + 2 - std::numeric_limits<double>::min_exponent10;
-    std::string shown = dToHundredthsStrWithComma(value);
-    for (int decimals = 3; decimals <= kMostDecimals; ++decimals) {
-        const double read = readBackCommaText(shown);
-        bool showsALimitItIsBeyond = false;
-        for (const double limit : limits)
-            showsALimitItIsBeyond = showsALimitItIsBeyond || (read == limit && value > limit);
-        if (!showsALimitItIsBeyond) break;
-        char text[kLongestFixedText + kMostDecimals + 1];
-        const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-        shown = withComma(text, written.ptr);
-    }
     return shown;
 }
 

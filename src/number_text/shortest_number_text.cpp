@@ -1,8 +1,8 @@
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 
 #include <charconv>
 
-std::string fToShortestStrWithComma(float value)
+std::string fToValueAsReadStrWithComma(float value)
 {
     // The longest fixed text of a float is under 50 characters: the 39
     // digits of the largest, or "-0," with the zeros and the digits of the
@@ -19,7 +19,7 @@ std::string fToShortestStrWithComma(float value)
     return shown;
 }
 
-std::string dToShortestStrWithComma(double value)
+std::string dToSettingStrWithComma(double value)
 {
     // The longest fixed text of a double: the 309 digits of the largest, or
     // "-0," with the 323 zeros and the 17 digits of the smallest.

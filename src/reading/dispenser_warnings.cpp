@@ -4,7 +4,7 @@
 
 #include "doses/controller_grid.h"
 #include "doses/dose_errors.h"
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 #include "text/program_text.h"
 #include "text/shown_text.h"
 
@@ -128,13 +128,13 @@ std::string insteadOf(const DispenserNotice& notice)
 {
     switch (notice.key) {
     case DispenserKey::step:
-        return std::string(kStepTaken.view()) + dToShortestStrWithComma(defaultStep(notice.form));
+        return std::string(kStepTaken.view()) + dToSettingStrWithComma(defaultStep(notice.form));
     case DispenserKey::displayStep:
-        return std::string(kDisplayStepTaken.view()) + dToShortestStrWithComma(kDisplayStepLitres) +
+        return std::string(kDisplayStepTaken.view()) + dToSettingStrWithComma(kDisplayStepLitres) +
                std::string(kLitres.view());
     case DispenserKey::limit:
-        return std::string(kLimitsTaken.view()) + dToShortestStrWithComma(kTighterLimitPercent) +
-               std::string(kLimitsAnd.view()) + dToShortestStrWithComma(kWiderLimitPercent) +
+        return std::string(kLimitsTaken.view()) + dToSettingStrWithComma(kTighterLimitPercent) +
+               std::string(kLimitsAnd.view()) + dToSettingStrWithComma(kWiderLimitPercent) +
                std::string(kPercent.view());
     default:
         return std::string(kSkipped.view());
@@ -150,9 +150,9 @@ std::string rangeOf(const DispenserNotice& notice)
     case DispenserKey::step:
         return std::string(kStepRange.view()) + std::to_string(kMostStepDecimals) + std::string(kStepRangeEnd.view());
     case DispenserKey::limit:
-        return std::string(kLimitRange.view()) + dToShortestStrWithComma(kLimitBelowPercent);
+        return std::string(kLimitRange.view()) + dToSettingStrWithComma(kLimitBelowPercent);
     case DispenserKey::displayStep:
-        return std::string(kDisplayStepRange.view()) + dToShortestStrWithComma(kLargestDisplayStep);
+        return std::string(kDisplayStepRange.view()) + dToSettingStrWithComma(kLargestDisplayStep);
     default:
         return {};
     }
@@ -173,7 +173,7 @@ std::string whatIsWrong(const DispenserNotice& notice)
     case Kind::unknownForm:
         return std::string(kUnknownForm.view()) + quoted(notice.value) + std::string(kUnknownFormEnd.view()) +
                formsListed() + std::string(kFormsEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
-               dToShortestStrWithComma(defaultStep(kFallbackForm));
+               dToSettingStrWithComma(defaultStep(kFallbackForm));
     case Kind::notANumber:
         return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kNotANumber.view()) +
                insteadOf(notice);
@@ -183,7 +183,7 @@ std::string whatIsWrong(const DispenserNotice& notice)
     case Kind::formWithoutSetValue:
         return std::string(kFormWithout.view()) + quoted(std::string(controllerFormName(notice.form))) +
                std::string(kFormWithoutEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
-               dToShortestStrWithComma(defaultStep(kFallbackForm));
+               dToSettingStrWithComma(defaultStep(kFallbackForm));
     case Kind::textCut:
         return std::string(kTextCut.view()) + std::to_string(kLongestRecordText) + std::string(kTextCutEnd.view()) +
                " " + std::to_string(kLongestRecordText);

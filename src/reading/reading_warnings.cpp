@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "doses/own_corrections.h"
-#include "number_text/rounded_number_text.h"
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 #include "text/program_text.h"
 #include "text/shown_text.h"
 
@@ -101,7 +100,7 @@ Warnings readingWarnings(const ReadingNotes& notes)
         text += kOfInTxtQuoted.view();
         text += shownText(line.text, kShownCharacters);
         text += kReadAs.view();
-        text += fToShortestStrWithComma(line.value);
+        text += fToValueAsReadStrWithComma(line.value);
         if (line.point == LineNotice::Point::decimal) text += kUseComma.view();
         if (line.point == LineNotice::Point::thousands) text += kNoThousandsSeparator.view();
     }
@@ -149,7 +148,7 @@ std::string checkOneLine(int refuelling, const ProgramText<N>& what, float value
     std::string text(kRefuelling.view());
     text += std::to_string(refuelling);
     text += what.view();
-    text += fToShortestStrWithComma(value);
+    text += fToValueAsReadStrWithComma(value);
     text += kCheckLine.view();
     text += std::to_string(line);
     text += kOfInTxt.view();
@@ -172,7 +171,7 @@ std::string loneZeroWarning(int refuelling, const RefuelPair& pair, const Readin
 // "A до B", the own corrections rounded.
 std::string range(double low, double high)
 {
-    return dToRoundedStrWithComma(low) + std::string(kUpTo.view()) + dToRoundedStrWithComma(high);
+    return dToCorrectionStrWithComma(low) + std::string(kUpTo.view()) + dToCorrectionStrWithComma(high);
 }
 
 std::string standingApartWarning(const StandingApart& apart)
@@ -183,7 +182,7 @@ std::string standingApartWarning(const StandingApart& apart)
         text += kRefuelling.view();
         text += std::to_string(refuelling);
         text += kNotLikeTheOthers.view();
-        text += dToRoundedStrWithComma(apart.ownLow);
+        text += dToCorrectionStrWithComma(apart.ownLow);
         text += kForTheOthersFrom.view();
         text += range(apart.othersLow, apart.othersHigh);
         text += kCheckLines.view();

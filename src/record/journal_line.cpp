@@ -8,8 +8,7 @@
 #include "answer/earlier_run.h"
 #include "doses/controller_grid.h"
 #include "doses/dose_errors.h"
-#include "number_text/rounded_number_text.h"
-#include "number_text/shortest_number_text.h"
+#include "number_text/number_text.h"
 #include "record/program_version.h"
 
 namespace {
@@ -26,7 +25,7 @@ std::string typedNumber(std::string text)
 
 std::string errorNumber(const std::optional<double>& error)
 {
-    return error ? dToHundredthsStrWithComma(*error) : std::string();
+    return error ? dToDoseErrorStrWithComma(*error) : std::string();
 }
 
 }  // namespace
@@ -223,10 +222,10 @@ std::vector<JournalColumn> journalColumns()
                            return limitText(limit ? *limit : kTighterLimitPercent);
                        })});
     columns.push_back({"шаг", numberOf([](const RunRecord& record) {
-                           return dToShortestStrWithComma(record.dispenser.settings.controller.step);
+                           return dToSettingStrWithComma(record.dispenser.settings.controller.step);
                        })});
     columns.push_back({"дискретность, л", numberOf([](const RunRecord& record) {
-                           return dToShortestStrWithComma(record.dispenser.settings.displayStep);
+                           return dToSettingStrWithComma(record.dispenser.settings.displayStep);
                        })});
     columns.push_back({"в пределах сейчас", ofTheTable([](const DoseTable& doses) {
                            return std::string(doses.anyDefined ? (doses.withinNow ? "да" : "нет") : "");

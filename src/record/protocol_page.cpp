@@ -10,7 +10,7 @@
 #include "answer/dose_table_text.h"
 #include "answer/sweep_answer.h"
 #include "doses/controller_grid.h"
-#include "number_text/rounded_number_text.h"
+#include "number_text/number_text.h"
 #include "record/dose_plot.h"
 #include "record/html_text.h"
 #include "record/program_version.h"
