@@ -58,6 +58,9 @@ mode_t modeOf(int flags, va_list arguments)
 
 }  // namespace
 
+// The C library's own calls, replaced: their parameters are named here, not
+// as in the system headers.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" {
 
 int open(const char* path, int flags, ...)
@@ -114,4 +117,5 @@ int close(int descriptor)
     if (descriptor >= 0 && descriptor < kMostDescriptors) stalled[descriptor] = false;
     return next(descriptor);
 }
-}
+}  // extern "C"
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
