@@ -57,10 +57,11 @@ my @facts = (
     [kDisplayStepLitres => 'src/reading/dispenser_file.h', 'Без этой строки — # л', 'без этой строки - # л',
         'считает шаг табло # л', 'дискретность # л'],
     [kJournalLockWaitSeconds => 'src/console/journal_session.h', 'ждёт его до # секунд', 'ждёт первого до # секунд',
-        'за # секунд он журнал'],
+        'за # секунд он журнал', '`kJournalLockWaitSeconds` (# s)'],
     [kDaysOfAMonth => 'src/answer/dose_table_text.cpp', 'с # дней', 'меньше # дней — без скобок'],
     [kLongestJournalNumber => 'src/record/journal_line.cpp', 'без порядка, не длиннее # знаков',
         'без порядка и не длиннее # знаков'],
+    [kDecimalExponentBound => 'src/exact/exact_number.h', 'at 10^# or beyond', 'at 10^-# or below'],
 );
 
 # Numbers the documents write in words.
