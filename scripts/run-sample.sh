@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program and runs it in a fresh folder run/ that holds the sample
-# in.txt; out.txt is left there, with the run's record (protokol.html,
-# zhurnal.csv). The build shows its progress, so the first
+# in.txt; out.txt is left there, with the run's record (its page
+# protokol-YYYY-MM-DD-HHMM.html and the journal zhurnal.csv). The build shows its progress, so the first
 # run (about a minute) does not look like a hang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +17,8 @@ cd run
 echo "=== running build/fuelsweep in run/ on the sample in.txt"
 ../build/fuelsweep
 echo "out.txt: $(pwd)/out.txt"
-if [ -f protokol.html ]; then
-  echo "the record of the run: $(pwd)/protokol.html, $(pwd)/zhurnal.csv"
-fi
+# The page is named for the run's minute; run/ is fresh, so there is one.
+for page in protokol-*.html; do
+  if [ -f "$page" ]; then echo "the run's page: $(pwd)/$page"; fi
+done
+if [ -f zhurnal.csv ]; then echo "the journal: $(pwd)/zhurnal.csv"; fi
