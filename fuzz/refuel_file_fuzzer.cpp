@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RefuelTable fromFile;
     ReadingNotes notesFromFile;
-    if (!readRefuelFile(fromFile, notesFromFile, path.c_str())) abort();
+    if (readRefuelFile(fromFile, notesFromFile, path.c_str()) != FileOpening::opened) abort();
     if (consoleText(readingWarnings(notesFromFile)) != consoleText(readingWarnings(notesFromStream))) abort();
     for (std::size_t i = 0; i < fromFile.size(); ++i) {
         // NaN never comes out of a text: the reading knows no "nan".

@@ -32,9 +32,9 @@ int main()
     say(kReadingStarted);
     RefuelTable table;
     ReadingNotes notes;
-    if (!readRefuelFile(table, notes, kDataFileName)) {
+    if (const FileOpening opening = readRefuelFile(table, notes, kDataFileName); opening != FileOpening::opened) {
         say(kDataFileMissing);
-        explainMissingDataFile();
+        explainMissingDataFile(opening);
         waitForKey();
         return 0;
     }

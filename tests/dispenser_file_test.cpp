@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "reading/dispenser_warnings.h"
+#include "scratch_folder.h"
 #include "text/cp1251_text.h"
 #include "transcript_check.h"
 #include "utf16_text.h"
@@ -214,6 +221,42 @@ TEST(DispenserFile, KeepsTheTextsOfTheRecord)
     EXPECT_EQ(cut.notices[0].kind, Kind::textCut);
     EXPECT_EQ(cut.notices[1].kind, Kind::textCut);
 }
+
+class DispenserFileOnDisk : public ScratchFolderTest {
+protected:
+    std::string path() const { return pathOf("kolonka.txt"); }
+};
+
+TEST_F(DispenserFileOnDisk, ReadsItsStartAndSaysWhenItGoesOn)
+{
+    std::ofstream(path(), std::ios::binary) << "контроллер: коэффициент\nустановлено: 1\n";
+    const DispenserFile file = readDispenserFile(path().c_str());
+    ASSERT_EQ(file.opening, FileOpening::opened);
+    EXPECT_EQ(file.description.settings.controller.form, ControllerForm::factor);
+    EXPECT_TRUE(file.description.notices.empty());
+
+    std::ofstream(path(), std::ios::binary) << "шаг: 0,05\n" << std::string(kLargestDispenserFile, '#');
+    const DispenserFile cut = readDispenserFile(path().c_str());
+    ASSERT_EQ(cut.opening, FileOpening::opened);
+    EXPECT_EQ(cut.description.settings.controller.step, 0.05);
+    ASSERT_EQ(cut.description.notices.size(), 1u);
+    EXPECT_EQ(cut.description.notices[0].kind, Kind::fileCut);
+
+    EXPECT_EQ(readDispenserFile(pathOf("nowhere.txt").c_str()).opening, FileOpening::missing);
+}
+
+#ifndef _WIN32
+// A FIFO would keep the open waiting for a writer, /dev/zero would fill the
+// description with zeros: neither is read.
+TEST_F(DispenserFileOnDisk, AFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(path().c_str(), 0666), 0);
+    EXPECT_EQ(readDispenserFile(path().c_str()).opening, FileOpening::notRegular);
+    std::filesystem::remove(path());
+    std::filesystem::create_symlink("/dev/zero", path());
+    EXPECT_EQ(readDispenserFile(path().c_str()).opening, FileOpening::notRegular);
+}
+#endif
 
 // The warnings in their words, each a line of its own.
 TEST(DispenserWarnings, SayWhatIsWrongAndWhatTheProgramTakes)

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -422,7 +423,7 @@ TEST_F(RefuelFile, ReadsAFile)
     std::ofstream(path(), std::ios::binary) << kTenLines;
     RefuelTable table;
     ReadingNotes notes;
-    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
     EXPECT_EQ(valuesOf(table), kTenValues);
 }
 
@@ -435,7 +436,7 @@ TEST_F(RefuelFile, ReadsAUtf16FileByteForByte)
     std::ofstream(path(), std::ios::binary) << bytes;
     RefuelTable table;
     ReadingNotes notes;
-    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
     EXPECT_EQ(valuesOf(table), kTenValues);
 }
 
@@ -448,7 +449,7 @@ TEST_F(RefuelFile, ReadsLongLinesAsTheStreamDoes)
     std::ofstream(path(), std::ios::binary) << content;
     RefuelTable table;
     ReadingNotes notes;
-    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
     EXPECT_EQ(valuesOf(table), (Values{5, 10, 20, 40, 80, 160, 320, 640, 1280, 2560}));
     EXPECT_TRUE(notes.textAfterTheTenthLine);
     EXPECT_EQ(notes.stop, ReadingStop::atTheEnd);
@@ -463,7 +464,7 @@ TEST_F(RefuelFile, ReadsSingleByteTextAsEachSystemAlwaysHas)
                                                "20\r\n40\n80\n160\n320\n640\n1280\n2560\n";
     RefuelTable table;
     ReadingNotes notes;
-    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
 #ifdef _WIN32
     EXPECT_EQ(valuesOf(table), (Values{5, 10}));
     EXPECT_EQ(notes.lineCount, 2);
@@ -481,7 +482,7 @@ TEST_F(RefuelFile, AMissingFileIsReported)
 {
     RefuelTable table;
     ReadingNotes notes;
-    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::missing);
 }
 
 TEST_F(RefuelFile, AFolderOfThatNameIsReportedNotReadAsZeros)
@@ -489,8 +490,23 @@ TEST_F(RefuelFile, AFolderOfThatNameIsReportedNotReadAsZeros)
     std::filesystem::create_directory(path());
     RefuelTable table;
     ReadingNotes notes;
-    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::notRegular);
 }
+
+#ifndef _WIN32
+// A FIFO would keep the open waiting for a writer, and a device such as
+// /dev/zero would never end: neither is read.
+TEST_F(RefuelFile, AFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(path().c_str(), 0666), 0);
+    RefuelTable table;
+    ReadingNotes notes;
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::notRegular);
+    std::filesystem::remove(path());
+    std::filesystem::create_symlink("/dev/zero", path());
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::notRegular);
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
@@ -500,7 +516,7 @@ TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
     std::filesystem::permissions(path(), std::filesystem::perms::none);
     RefuelTable table;
     ReadingNotes notes;
-    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::failed);
 }
 #endif
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -238,21 +237,17 @@ std::string recordText(const DispenserDescription& description, DispenserKey key
     return text == description.recordTexts.end() ? std::string() : text->second;
 }
 
-std::optional<DispenserDescription> readDispenserFile(const char* path)
+DispenserFile readDispenserFile(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return std::nullopt;
-    std::string bytes(kLargestDispenserFile + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    const bool cut = bytes.size() > kLargestDispenserFile;
-    if (cut) bytes.resize(kLargestDispenserFile);
-    DispenserDescription description = readDispenserText(bytes);
-    if (cut) {
+    const FileStart start = readRegularFileStart(path, kLargestDispenserFile);
+    DispenserFile file;
+    file.opening = start.opening;
+    if (start.opening != FileOpening::opened) return file;
+    file.description = readDispenserText(start.bytes);
+    if (start.goesOn) {
         DispenserNotice found;
         found.kind = DispenserNotice::Kind::fileCut;
-        description.notices.push_back(found);
+        file.description.notices.push_back(found);
     }
-    return description;
+    return file;
 }

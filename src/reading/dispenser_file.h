@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doses/controller.h"
+#include "platform/record_files.h"
 #include "text/program_text.h"
 
 // kolonka.txt, the description of the dispenser that the technician may put
@@ -157,6 +158,11 @@ std::string recordText(const DispenserDescription& description, DispenserKey key
 // The description that the bytes of a kolonka.txt give.
 DispenserDescription readDispenserText(std::string_view bytes);
 
-// kolonka.txt read from `path`: none when it cannot be opened or read (then
-// data_file_lookup.h tells whether it is missing or why not).
-std::optional<DispenserDescription> readDispenserFile(const char* path);
+// kolonka.txt read from `path`, only a regular file, and without waiting
+// (record_files.h): its description when opened; otherwise how the open
+// went (data_file_lookup.h tells more of why not).
+struct DispenserFile {
+    FileOpening opening = FileOpening::failed;
+    DispenserDescription description;  // when opened
+};
+DispenserFile readDispenserFile(const char* path);

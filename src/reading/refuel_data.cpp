@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -260,28 +259,6 @@ TextModeText asReadInTextMode(std::string_view bytes)
 
 namespace {
 
-// The first `limit` bytes of the file, and whether it has more.
-struct FileStart {
-    bool read = false;
-    std::string bytes;
-    bool goesOn = false;
-};
-
-FileStart readFileStart(const char* path, std::size_t limit)
-{
-    FileStart start;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return start;
-    start.bytes.resize(limit + 1);
-    in.read(start.bytes.data(), static_cast<std::streamsize>(start.bytes.size()));
-    if (in.bad()) return start;
-    start.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    start.goesOn = start.bytes.size() > limit;
-    if (start.goesOn) start.bytes.resize(limit);
-    start.read = true;
-    return start;
-}
-
 // The first read takes what nearly every in.txt holds whole; a file that
 // needs more is read again from its start with twice as much, up to
 // kMostOfInTxtRead, so that what is read stays within twice what the
@@ -290,11 +267,11 @@ constexpr std::size_t kFirstRead = 4 * 1024;
 
 }  // namespace
 
-bool readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path)
+FileOpening readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path)
 {
     for (std::size_t limit = kFirstRead;; limit = std::min(2 * limit, kMostOfInTxtRead)) {
-        FileStart start = readFileStart(path, limit);
-        if (!start.read) return false;
+        FileStart start = readRegularFileStart(path, limit);
+        if (start.opening != FileOpening::opened) return start.opening;
 #ifdef _WIN32
         // A UTF-16 file is read as bytes: in the text mode of Windows a byte
         // 0x1A inside a character would end it.
@@ -304,6 +281,8 @@ bool readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path)
             if (text.endedAtCtrlZ) start.goesOn = false;
         }
 #endif
-        if (!readRefuelBytes(start.bytes, start.goesOn, table, notes) || limit == kMostOfInTxtRead) return true;
+        if (!readRefuelBytes(start.bytes, start.goesOn, table, notes) || limit == kMostOfInTxtRead) {
+            return FileOpening::opened;
+        }
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "doses/refuel_table.h"
+#include "platform/record_files.h"
 
 constexpr int kValueLineCount = 2 * kRefuelCount;
 
@@ -66,9 +67,10 @@ struct ReadingNotes {
 // (Notepad's "Unicode", Excel's "Unicode text") reads as the same text in a
 // single-byte file would.
 //
-// Returns false when the file cannot be opened or read; the table is then
-// of no use.
-bool readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path = "in.txt");
+// Only a regular file is read, and its open never waits (record_files.h): a
+// FIFO or a device under the name is refused as notRegular. Anything but
+// `opened` leaves the table of no use.
+FileOpening readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path = "in.txt");
 
 // The reading itself, on any stream, as readRefuelFile reads a file on Linux
 // (a stream has no text mode of its own): at most kMostOfInTxtRead bytes of
