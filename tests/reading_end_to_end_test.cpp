@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -82,6 +83,49 @@ TEST(KolonkaTxtNotRegular, IsSaidAndTheRunGoesOnWithoutIt)
                                       kUpToTheSweep + kNotRegularKolonkaTxt + kSweepFinished + kFuelAnswerZeroToTwo);
         EXPECT_EQ(folder.readTable(), kFuelRowsZeroToTwo);
     }
+}
+
+// in.txt of any size is read in the memory of a small one: a sparse file of
+// a gigabyte, one line of zeros as far as the reading goes, which is read to
+// the longest line and taken as the file's one line.
+TEST(InTxtOfAnySize, ASparseGigabyteIsReadInTheMemoryOfASmallFile)
+{
+    SKIP_UNLESS_PROGRAM_RUNS(linuxProgram);
+    WorkFolder small;
+    small.writeFile("in.txt", kFuelData);
+    const RunResult smallRun = e2e::runProgram(small, answersOnly("0\n2\n1\n"));
+    expectEnded(smallRun, 0);
+
+    WorkFolder large;
+    large.writeFile("in.txt", "");
+    std::filesystem::resize_file(large.pathOf("in.txt"), 1LL << 30);
+    const RunResult largeRun = e2e::runProgram(large, answersOnly("0\n2\n1\n"));
+
+    expectEnded(largeRun, 0);
+    EXPECT_TRANSCRIPT_STARTS_WITH(
+        largeRun.console, kUpToTheSweep + readAs(1, std::string(40, '?') + "...", "0") +
+                              "\nвнимание: in.txt прочитан не весь: строка 1 длиннее 65536 байт" + fewerLines(1) +
+                              kSweepFinished);
+    // Reading a gigabyte, or a copy of a line of it, would show a thousand
+    // times over; allow the few hundred KiB that the reading's bytes take.
+    std::printf("peak memory: %ld KiB for in.txt of 1 GiB, %ld KiB for a small one\n", largeRun.peakMemoryKb,
+                smallRun.peakMemoryKb);
+    EXPECT_LE(largeRun.peakMemoryKb, smallRun.peakMemoryKb + 4096);
+}
+
+// A line past the longest that is read: its start is the line, and the file
+// ends there.
+TEST(InTxtOfAnySize, ALineLongerThan64KiBEndsTheFileThere)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", "5\n10\n20" + std::string(70'000, ' ') + "\n40\n80\n160\n320\n640\n1280\n2560\n");
+
+    const RunResult result = e2e::runProgram(folder, answersOnly("0\n2\n1\n"));
+
+    expectEnded(result, 0);
+    EXPECT_TRANSCRIPT_STARTS_WITH(result.console,
+                                  kUpToTheSweep + "\nвнимание: in.txt прочитан не весь: строка 3 длиннее 65536 байт" +
+                                      fewerLines(3) + kSweepFinished);
 }
 
 }  // namespace
