@@ -15,6 +15,7 @@
 #include "reading/dispenser_warnings.h"
 #include "scratch_folder.h"
 #include "text/cp1251_text.h"
+#include "text/text_file_encoding.h"
 #include "transcript_check.h"
 #include "utf16_text.h"
 
@@ -220,6 +221,46 @@ TEST(DispenserFile, KeepsTheTextsOfTheRecord)
     ASSERT_EQ(cut.notices.size(), 2u);
     EXPECT_EQ(cut.notices[0].kind, Kind::textCut);
     EXPECT_EQ(cut.notices[1].kind, Kind::textCut);
+}
+
+// A text of the record loses the characters that would turn or hide what
+// follows them on the page and in Excel; their neighbours stay.
+TEST(DispenserFile, RemovesTheDirectionMarksFromTheTextsOfTheRecord)
+{
+    struct MarkCase {
+        char32_t character;
+        bool removed;
+    };
+    const MarkCase cases[] = {
+        {0x202A, true},  {0x202B, true},  {0x202C, true},  {0x202D, true},  {0x202E, true},
+        {0x2066, true},  {0x2067, true},  {0x2068, true},  {0x2069, true},  {0x200E, true},
+        {0x200F, true},  {0x061C, true},  {0x2029, false}, {0x202F, false}, {0x2065, false},
+        {0x206A, false}, {0x200D, false}, {0x2010, false}, {0x061B, false}, {0x061D, false},
+    };
+    for (const MarkCase& c : cases) {
+        std::string character;
+        appendUtf8(character, c.character);
+        const DispenserDescription description =
+            readDispenserText("азс: 7\nисполнитель: " + character + "Иванов" + character + "ов\n");
+        SCOPED_TRACE(static_cast<unsigned>(c.character));
+        if (c.removed) {
+            EXPECT_EQ(recordText(description, DispenserKey::performer), "Ивановов");
+            ASSERT_EQ(description.notices.size(), 1u);
+            EXPECT_EQ(description.notices[0].kind, Kind::directionMarks);
+            EXPECT_EQ(description.notices[0].lineNumber, 2);
+        } else {
+            EXPECT_EQ(recordText(description, DispenserKey::performer), character + "Иванов" + character + "ов");
+            EXPECT_TRUE(description.notices.empty());
+        }
+    }
+    // Counted without them, and a text of marks alone is none.
+    const DispenserDescription marks =
+        readDispenserText("трк: \u202E\u202E" + std::string(200, 'x') + "\nрукав: \u202E\n");
+    EXPECT_EQ(recordText(marks, DispenserKey::dispenser), std::string(200, 'x'));
+    EXPECT_EQ(marks.recordTexts.count(DispenserKey::nozzle), 0u);
+    EXPECT_EQ(consoleText(dispenserWarnings(marks.notices)),
+              "\nвнимание: kolonka.txt, строка 1: убраны невидимые знаки направления текста"
+              "\nвнимание: kolonka.txt, строка 2: убраны невидимые знаки направления текста");
 }
 
 class DispenserFileOnDisk : public ScratchFolderTest {

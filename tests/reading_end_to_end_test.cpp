@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "program_runner.h"
@@ -126,6 +127,31 @@ TEST(InTxtOfAnySize, ALineLongerThan64KiBEndsTheFileThere)
     EXPECT_TRANSCRIPT_STARTS_WITH(result.console,
                                   kUpToTheSweep + "\nвнимание: in.txt прочитан не весь: строка 3 длиннее 65536 байт" +
                                       fewerLines(3) + kSweepFinished);
+}
+
+// A character that turns the text after it (U+202E, the right-to-left
+// override) would show the performer's name reversed on the page and in
+// Excel: it is removed, and the line named.
+TEST(KolonkaTxtTexts, LoseTheirDirectionMarks)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    folder.writeFile("kolonka.txt", "азс: 7\nисполнитель: Петров\u202E И. И.\n");
+
+    const RunResult result = e2e::runProgram(folder, answersOnly("0\n2\n1\n"));
+
+    expectEnded(result, 0);
+    EXPECT_TRANSCRIPT_STARTS_WITH(
+        result.console, kUpToTheSweep + "\nвнимание: kolonka.txt, строка 2: убраны невидимые знаки направления текста" +
+                            kSweepFinished + kFuelAnswerZeroToTwo);
+    const std::string override = "\u202E";
+    for (const char* name : {"protokol-2026-12-17-1030.html", "zhurnal.csv"}) {
+        SCOPED_TRACE(name);
+        const std::optional<std::string> record = folder.readFile(name);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_NE(record->find("Петров И. И."), std::string::npos);
+        EXPECT_EQ(record->find(override), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "doses/controller_grid.h"
 #include "text/folded_text.h"
@@ -33,6 +34,24 @@ bool cutToCharacters(std::string& text, std::size_t count)
     if (at >= text.size()) return false;
     text.resize(at);
     return true;
+}
+
+// UTF-8 text without its direction marks; whether it had any.
+bool removeDirectionMarks(std::string& text)
+{
+    std::string kept;
+    bool removed = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Sequence sequence = utf8SequenceAt(text, at);
+        if (isDirectionMark(sequence.codePoint) && sequence.valid) {
+            removed = true;
+        } else {
+            kept.append(text, at, sequence.length);
+        }
+        at += sequence.length;
+    }
+    if (removed) text = std::move(kept);
+    return removed;
 }
 
 // A number as a technician types it: a sign, digits with a decimal comma or
@@ -209,6 +228,12 @@ DispenserDescription readDispenserText(std::string_view bytes)
         const std::optional<KeyLine>& line = given[index];
         if (row.kind == KeyKind::setting || !line) continue;
         std::string recordText = line->value;
+        if (removeDirectionMarks(recordText)) {
+            notices.push_back(notice(DispenserNotice::Kind::directionMarks, row.key, *line));
+            recordText = std::string(trimmed(recordText));
+            // Marks alone are a text not given: the record leaves its blank.
+            if (recordText.empty()) continue;
+        }
         if (cutToCharacters(recordText, kLongestRecordText)) {
             notices.push_back(notice(DispenserNotice::Kind::textCut, row.key, *line));
         }

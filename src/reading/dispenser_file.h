@@ -21,7 +21,10 @@
 // (text_file_encoding.h); the case of letters and the blanks around key and
 // value do not matter; blank lines and lines that start with '#' are skipped.
 // Every fault of a line is noted, and the line, or the setting, falls back to
-// what the program takes without it.
+// what the program takes without it. The texts of the record lose the
+// invisible characters that change the direction of text or hide it
+// (isDirectionMark), so that a text cannot show on the page or in Excel
+// otherwise than it reads.
 
 // The keys, each one row of kDispenserKeys.
 enum class DispenserKey {
@@ -133,6 +136,7 @@ struct DispenserNotice {
         notANumber,           // `value` of `key` is no number: skipped
         outOfRange,           // `value` of `key` is out of its range: skipped
         formWithoutSetValue,  // the form `form` without "установлено": the percent form without one
+        directionMarks,       // the text of `key` held characters that turn or hide text: removed
         textCut,              // the text of `key` is longer than kLongestRecordText: its start kept
         fileCut,              // the file goes on past kLargestDispenserFile: its start read
     };
@@ -151,6 +155,15 @@ struct DispenserDescription {
     std::map<DispenserKey, std::string> recordTexts;  // UTF-8, the texts given
     std::vector<DispenserNotice> notices;             // in line order
 };
+
+// Whether a character turns the direction of the text after it, or marks
+// one without being seen: the embeddings and overrides U+202A to U+202E,
+// the isolates U+2066 to U+2069, the marks U+200E, U+200F and U+061C.
+constexpr bool isDirectionMark(char32_t character)
+{
+    return (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069) ||
+           character == 0x200E || character == 0x200F || character == 0x061C;
+}
 
 // The text of the record that `key` gave; empty where it gave none.
 std::string recordText(const DispenserDescription& description, DispenserKey key);

@@ -44,6 +44,7 @@ constexpr auto kPercent = programText(u8" %");
 constexpr auto kFormWithout = programText(u8"для контроллера «");
 constexpr auto kFormWithoutEnd = programText(u8"» нужна строка «установлено: …» с нынешним значением");
 constexpr auto kShownAsPercentOnTop = programText(u8"; поправка показана в процентах к нынешней с шагом ");
+constexpr auto kDirectionMarks = programText(u8"убраны невидимые знаки направления текста");
 constexpr auto kTextCut = programText(u8"текст длиннее ");
 constexpr auto kTextCutEnd = programText(u8" знаков, взяты первые");
 constexpr auto kFileCut = programText(u8"\nвнимание: kolonka.txt длиннее ");
@@ -66,6 +67,9 @@ constexpr std::size_t kShownCharacters = 40;
 // step or limit, a count).
 constexpr std::size_t kLineNumberDigits = 5;
 static_assert(kLargestDispenserFile < 100'000, "a line number of kolonka.txt has at most five digits");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, kLineNumberDigits, kLine, kColon, kDirectionMarks),
+              "direction marks removed: a line that a console of 80 columns shows whole");
+
 constexpr std::size_t kLongestQuoted = longestShownText(kShownCharacters);
 constexpr std::size_t kLongestOwnNumber = 10;
 
@@ -184,6 +188,8 @@ std::string whatIsWrong(const DispenserNotice& notice)
         return std::string(kFormWithout.view()) + quoted(std::string(controllerFormName(notice.form))) +
                std::string(kFormWithoutEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
                dToShortestStrWithComma(defaultStep(kFallbackForm));
+    case Kind::directionMarks:
+        return std::string(kDirectionMarks.view());
     case Kind::textCut:
         return std::string(kTextCut.view()) + std::to_string(kLongestRecordText) + std::string(kTextCutEnd.view()) +
                " " + std::to_string(kLongestRecordText);
