@@ -15,6 +15,7 @@
 #include "reading/dispenser_warnings.h"
 #include "scratch_folder.h"
 #include "text/cp1251_text.h"
+#include "text/program_text.h"
 #include "text/text_file_encoding.h"
 #include "transcript_check.h"
 #include "utf16_text.h"
@@ -140,7 +141,7 @@ TEST(DispenserFile, ReadsTheSettingsAsATechnicianWritesThem)
          std::nullopt,
          0.01,
          std::nullopt,
-         {{Kind::outOfRange, 1}, {Kind::outOfRange, 2}, {Kind::outOfRange, 3}}},
+         {{Kind::setValueOutsideForm, 1}, {Kind::outOfRange, 2}, {Kind::outOfRange, 3}}},
         {"a step of too many decimals",
          "шаг: 0,0000000001\nпредел: 0\n",
          ControllerForm::percent,
@@ -163,7 +164,7 @@ TEST(DispenserFile, ReadsTheSettingsAsATechnicianWritesThem)
          std::nullopt,
          0.01,
          std::nullopt,
-         {{Kind::formWithoutSetValue, 1}, {Kind::outOfRange, 2}}},
+         {{Kind::formWithoutSetValue, 1}, {Kind::setValueOutsideForm, 2}}},
         // An unknown form: neither the value set nor the step is in a form
         // the program knows.
         {"an unknown form",
@@ -173,6 +174,163 @@ TEST(DispenserFile, ReadsTheSettingsAsATechnicianWritesThem)
          0.01,
          0.3,
          {{Kind::unknownForm, 1}}},
+    };
+    for (const DescriptionCase& c : cases) expectDescription(c);
+}
+
+// A value set or a step that no controller of the form has is a slip, and
+// refused: the value set is judged first, the step against what stands
+// after it. A value set off the step is taken as typed, and said.
+TEST(DispenserFile, TakesOnlySettingsAControllerOfTheFormHas)
+{
+    const auto percent = ControllerForm::percent;
+    const auto factor = ControllerForm::factor;
+    const auto pulses = ControllerForm::pulsesPerLitre;
+    const DescriptionCase cases[] = {
+        // Each form's ends are its own.
+        {"percent at its ends", "установлено: -50\nшаг: 1\n", percent, -50.0, 1.0, std::nullopt, {}},
+        {"percent at its other end", "установлено: 50 %\n", percent, 50.0, 0.01, std::nullopt, {}},
+        {"percent below",
+         "установлено: -50,01\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::setValueOutsideForm, 1}}},
+        {"percent above",
+         "установлено: 50,000001\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::setValueOutsideForm, 1}}},
+        {"factor at its ends",
+         "контроллер: коэффициент\nустановлено: 0,5\nшаг: 0,01\n",
+         factor,
+         0.5,
+         0.01,
+         std::nullopt,
+         {}},
+        {"factor at its other end", "контроллер: коэффициент\nустановлено: 2\n", factor, 2.0, 0.0001, std::nullopt, {}},
+        {"factor below: the percent form without it",
+         "контроллер: коэффициент\nустановлено: 0,4999\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::formWithoutSetValue, 1}, {Kind::setValueOutsideForm, 2}}},
+        {"factor above",
+         "контроллер: коэффициент\nустановлено: 2,0001\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::formWithoutSetValue, 1}, {Kind::setValueOutsideForm, 2}}},
+        {"pulses at its ends",
+         "контроллер: импульсов на литр\nустановлено: 1\nшаг: 0,01\n",
+         pulses,
+         1.0,
+         0.01,
+         std::nullopt,
+         {}},
+        {"pulses at its other end",
+         "контроллер: импульсов на литр\nустановлено: 100000\nшаг: 1000\n",
+         pulses,
+         100000.0,
+         1000.0,
+         std::nullopt,
+         {}},
+        {"pulses below",
+         "контроллер: импульсов на литр\nустановлено: 0,99\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::formWithoutSetValue, 1}, {Kind::setValueOutsideForm, 2}}},
+        {"pulses above",
+         "контроллер: импульсов на литр\nустановлено: 100000,01\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::formWithoutSetValue, 1}, {Kind::setValueOutsideForm, 2}}},
+        // The coarsest steps: 1 %, 0,01 of a factor, a hundredth of the
+        // pulses set; the default is taken instead.
+        {"a percent step above 1",
+         "установлено: 0\nшаг: 1,01\n",
+         percent,
+         0.0,
+         0.01,
+         std::nullopt,
+         {{Kind::stepAboveLargest, 2}}},
+        {"a step above 1 on top of the set",
+         "шаг: 2\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::stepAboveLargest, 1}}},
+        {"a factor step above 0,01",
+         "контроллер: коэффициент\nустановлено: 1\nшаг: 0,0101\n",
+         factor,
+         1.0,
+         0.0001,
+         std::nullopt,
+         {{Kind::stepAboveLargest, 3}}},
+        {"a pulses step at a hundredth of the set",
+         "контроллер: импульсов на литр\nустановлено: 998,5\nшаг: 9,985\n",
+         pulses,
+         998.5,
+         9.985,
+         std::nullopt,
+         {}},
+        {"a pulses step above a hundredth of the set",
+         "контроллер: импульсов на литр\nустановлено: 1000\nшаг: 10,01\n",
+         pulses,
+         1000.0,
+         0.01,
+         std::nullopt,
+         {{Kind::stepAboveLargest, 3}}},
+        // The value set refused first: the pulses form falls back, and its
+        // step is not judged; a percent step is judged all the same.
+        {"a pulses step after a value set refused",
+         "контроллер: импульсов на литр\nустановлено: 0\nшаг: 500\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::formWithoutSetValue, 1}, {Kind::setValueOutsideForm, 2}}},
+        {"a percent step after a value set refused",
+         "установлено: 70\nшаг: 5\n",
+         percent,
+         std::nullopt,
+         0.01,
+         std::nullopt,
+         {{Kind::setValueOutsideForm, 1}, {Kind::stepAboveLargest, 2}}},
+        // Off the step, judged on the decimals as typed: 1,23 is on a grid
+        // of 0,01 though the doubles' quotient is not a whole number.
+        {"a value set off the default step",
+         "установлено: 1,234\n",
+         percent,
+         1.234,
+         0.01,
+         std::nullopt,
+         {{Kind::setValueOffTheStep, 1}}},
+        {"a value set on the step", "установлено: 1,23\nшаг: 0,01\n", percent, 1.23, 0.01, std::nullopt, {}},
+        {"a value set off the step typed",
+         "контроллер: коэффициент\nустановлено: 1,0005\nшаг: 0,001\n",
+         factor,
+         1.0005,
+         0.001,
+         std::nullopt,
+         {{Kind::setValueOffTheStep, 2}}},
+        {"a value set off the step taken for one refused",
+         "установлено: 0,125\nшаг: 3\n",
+         percent,
+         0.125,
+         0.01,
+         std::nullopt,
+         {{Kind::setValueOffTheStep, 1}, {Kind::stepAboveLargest, 2}}},
     };
     for (const DescriptionCase& c : cases) expectDescription(c);
 }
@@ -320,7 +478,7 @@ TEST(DispenserWarnings, SayWhatIsWrongAndWhatTheProgramTakes)
         "\nвнимание: kolonka.txt, строка 3: «пять» не число, строка пропущена, шаг 0,01"
         "\nвнимание: kolonka.txt, строка 4: «150» вне допустимого: нужно больше 0 и меньше 100, строка пропущена, "
         "пределы 0,25 и 0,5 %"
-        "\nвнимание: kolonka.txt, строка 5: «-120» вне допустимого: нужно больше -100, строка пропущена"
+        "\nвнимание: kolonka.txt, строка 5: «-120» — нужно от -50 до 50, не учтено"
         "\nвнимание: kolonka.txt, строка 6: ключ «предел» уже был в строке 4, эта строка пропущена");
     // A factor's step is a factor's: its default is taken.
     const DispenserDescription factorStep = readDispenserText("контроллер: коэффициент\nустановлено: 1\nшаг: 0\n");
@@ -337,8 +495,45 @@ TEST(DispenserWarnings, SayWhatIsWrongAndWhatTheProgramTakes)
     EXPECT_TRANSCRIPT(consoleText(dispenserWarnings(factor.notices)),
                       "\nвнимание: kolonka.txt, строка 1: для контроллера «коэффициент» нужна строка «установлено: …» "
                       "с нынешним значением; поправка показана в процентах к нынешней с шагом 0,01"
-                      "\nвнимание: kolonka.txt, строка 2: «0» вне допустимого: нужно больше 0, строка пропущена"
+                      "\nвнимание: kolonka.txt, строка 2: «0» — нужно от 0,5 до 2, не учтено"
                       "\nвнимание: kolonka.txt, строка 3: текст длиннее 200 знаков, взяты первые 200");
+}
+
+// The warnings about a controller's settings name the line of the key they
+// refuse, the value and what it was judged against, each a line that a
+// console of 80 columns shows whole for the values a dispenser has.
+TEST(DispenserWarnings, NameTheSettingsNoControllerOfTheFormHas)
+{
+    struct SettingCase {
+        std::string kolonka;
+        std::string warnings;
+    };
+    const SettingCase cases[] = {
+        {"установлено: 60\nшаг: 5\n",
+         "\nвнимание: kolonka.txt, строка 1: «60» — нужно от -50 до 50, не учтено"
+         "\nвнимание: kolonka.txt, строка 2: шаг «5» больше 1, взят 0,01"},
+        {"контроллер: коэффициент\nустановлено: 1,0000\nшаг: 0,05\n",
+         "\nвнимание: kolonka.txt, строка 3: шаг «0,05» больше 0,01, взят 0,0001"},
+        {"контроллер: импульсов на литр\nустановлено: 100000,1\n",
+         "\nвнимание: kolonka.txt, строка 1: для контроллера «импульсов на литр» нужна строка «установлено: …» с "
+         "нынешним значением; поправка показана в процентах к нынешней с шагом 0,01"
+         "\nвнимание: kolonka.txt, строка 2: «100000,1» — нужно от 1 до 100000, не учтено"},
+        {"контроллер: импульсов на литр\nустановлено: 998,5\nшаг: 10\n",
+         "\nвнимание: kolonka.txt, строка 3: шаг «10» больше 9,985, взят 0,01"},
+        {"установлено: 1,234\n", "\nвнимание: kolonka.txt, строка 1: «1,234» не кратно шагу 0,01, но учтено"},
+        {"контроллер: коэффициент\nшаг: 0,001\nустановлено: 1,0005\n",
+         "\nвнимание: kolonka.txt, строка 3: «1,0005» не кратно шагу 0,001, но учтено"},
+    };
+    for (const SettingCase& c : cases) {
+        const std::string warnings = consoleText(dispenserWarnings(readDispenserText(c.kolonka).notices));
+        EXPECT_TRANSCRIPT(warnings, c.warnings);
+        // Only the warning of a form without its value set is longer.
+        for (const std::string& line : transcript::linesOf(warnings)) {
+            if (line.find("нужна строка") == std::string::npos) {
+                EXPECT_LE(characterCount(line), kWidestConsoleLine) << line;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -154,4 +154,81 @@ TEST(KolonkaTxtTexts, LoseTheirDirectionMarks)
     }
 }
 
+// ---------------------------------------------------------------------------
+// The settings a controller of each form has.
+
+RunResult runWithKolonka(const std::string& data, const std::string& kolonka)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", data);
+    folder.writeFile("kolonka.txt", kolonka);
+    return e2e::runProgram(folder, answersOnly("0\n3\n1\n"));
+}
+
+// What the run says after its warnings: the sweep and the answer.
+std::string afterTheWarnings(const std::string& console)
+{
+    const std::size_t sweepEnd = console.find(kSweepFinished);
+    return sweepEnd == std::string::npos ? console : console.substr(sweepEnd);
+}
+
+struct RefusedSetting {
+    const char* name;
+    std::string kolonka;
+    std::string unreadable;  // the same with the refused value in words
+    std::string warnings;
+};
+
+// A value set or a step that no controller of the form has is refused: the
+// run answers as it does for a value it cannot read, only its warning is
+// its own.
+TEST(ControllerSettings, ARefusedOneIsTakenAsOneThatCannotBeRead)
+{
+    const std::string kFormWithout = "; поправка показана в процентах к нынешней с шагом 0,01";
+    const RefusedSetting cases[] = {
+        {"a percentage set beyond 50", "установлено: 60\n", "установлено: ноль\n",
+         "\nвнимание: kolonka.txt, строка 1: «60» — нужно от -50 до 50, не учтено"},
+        {"a factor set beyond 2", "контроллер: коэффициент\nустановлено: 2,5\n",
+         "контроллер: коэффициент\nустановлено: ноль\n",
+         "\nвнимание: kolonka.txt, строка 1: для контроллера «коэффициент» нужна строка «установлено: …» с нынешним "
+         "значением" +
+             kFormWithout + "\nвнимание: kolonka.txt, строка 2: «2,5» — нужно от 0,5 до 2, не учтено"},
+        {"pulses set below 1", "контроллер: импульсов на литр\nустановлено: 0,5\n",
+         "контроллер: импульсов на литр\nустановлено: ноль\n",
+         "\nвнимание: kolonka.txt, строка 1: для контроллера «импульсов на литр» нужна строка «установлено: …» с "
+         "нынешним значением" +
+             kFormWithout + "\nвнимание: kolonka.txt, строка 2: «0,5» — нужно от 1 до 100000, не учтено"},
+        {"a percent step above 1", "установлено: 1,20\nшаг: 2\n", "установлено: 1,20\nшаг: ноль\n",
+         "\nвнимание: kolonka.txt, строка 2: шаг «2» больше 1, взят 0,01"},
+        {"a factor step above 0,01", "контроллер: коэффициент\nустановлено: 1,0000\nшаг: 0,05\n",
+         "контроллер: коэффициент\nустановлено: 1,0000\nшаг: ноль\n",
+         "\nвнимание: kolonka.txt, строка 3: шаг «0,05» больше 0,01, взят 0,0001"},
+        {"a pulses step above a hundredth of the value set",
+         "контроллер: импульсов на литр\nустановлено: 1000,00\nшаг: 20\n",
+         "контроллер: импульсов на литр\nустановлено: 1000,00\nшаг: ноль\n",
+         "\nвнимание: kolonka.txt, строка 3: шаг «20» больше 10, взят 0,01"},
+    };
+    for (const RefusedSetting& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult refused = runWithKolonka(kHonestDoses, c.kolonka);
+        const RunResult unreadable = runWithKolonka(kHonestDoses, c.unreadable);
+
+        expectEnded(refused, 0);
+        EXPECT_TRANSCRIPT_STARTS_WITH(refused.console, kUpToTheSweep + c.warnings + kSweepFinished);
+        EXPECT_TRANSCRIPT(afterTheWarnings(refused.console), afterTheWarnings(unreadable.console));
+    }
+}
+
+// A value set off the step is taken as typed, and said with the step.
+TEST(ControllerSettings, AValueSetOffTheStepIsTakenAsTypedAndSaid)
+{
+    const RunResult result = runWithKolonka(kHonestDoses, "установлено: 1,234\n");
+
+    expectEnded(result, 0);
+    EXPECT_TRANSCRIPT_STARTS_WITH(
+        result.console,
+        kUpToTheSweep + "\nвнимание: kolonka.txt, строка 1: «1,234» не кратно шагу 0,01, но учтено" + kSweepFinished);
+    EXPECT_NE(result.console.find(" вместо 1,234 % (Б)\n"), std::string::npos) << result.console;
+}
+
 }  // namespace

@@ -135,6 +135,9 @@ struct DispenserNotice {
         unknownForm,          // `value` is no form: the percent form without a value set
         notANumber,           // `value` of `key` is no number: skipped
         outOfRange,           // `value` of `key` is out of its range: skipped
+        setValueOutsideForm,  // the value set `value` is outside the range of its form `form`: skipped
+        stepAboveLargest,     // the step `value` is above `against`, the largest of `form`: its default taken
+        setValueOffTheStep,   // the value set `value` is no multiple of the step `against`: taken as typed
         formWithoutSetValue,  // the form `form` without "установлено": the percent form without one
         directionMarks,       // the text of `key` held characters that turn or hide text: removed
         textCut,              // the text of `key` is longer than kLongestRecordText: its start kept
@@ -148,6 +151,7 @@ struct DispenserNotice {
     int firstLine = 0;
     ControllerForm form =
         ControllerForm::percent;  // of a value set or a step out of its range, and of a form without its value
+    std::string against;          // the number a value was judged against, as the warning names it
 };
 
 struct DispenserDescription {
