@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "program_runner.h"
 #include "program_texts.h"
@@ -229,6 +230,87 @@ TEST(ControllerSettings, AValueSetOffTheStepIsTakenAsTypedAndSaid)
         result.console,
         kUpToTheSweep + "\nвнимание: kolonka.txt, строка 1: «1,234» не кратно шагу 0,01, но учтено" + kSweepFinished);
     EXPECT_NE(result.console.find(" вместо 1,234 % (Б)\n"), std::string::npos) << result.console;
+}
+
+// ---------------------------------------------------------------------------
+// Answers no dispenser needs.
+
+// Every dose reads 20 % low (raw 10 for 12,5 and so on): +25,00 % brings each
+// to 0, a change that asks for the files to be checked, after what to enter
+// and its two lines.
+TEST(UnlikelyAnswers, AChangeAboveTwentyPercentIsShownAndQuestioned)
+{
+    const std::string data = "12,5\n25\n50\n100\n200\n10\n20\n40\n80\n160\n";
+    const std::string checkTheFiles = "изменение показаний больше 20 %: проверьте in.txt и kolonka.txt\n";
+    struct ChangeCase {
+        const char* name;
+        std::string kolonka;
+        std::string lines;  // what to enter, then the question
+    };
+    const ChangeCase cases[] = {
+        {"on top of the value set", "", "ввести в контроллер: поправку +25,00 % к нынешней (А)\n" + kNotTheSum},
+        {"with the value set", "установлено: 0\n", "ввести в контроллер: 25,00 % вместо 0,00 % (А)\n"},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder folder;
+        folder.writeFile("in.txt", data);
+        if (!c.kolonka.empty()) folder.writeFile("kolonka.txt", c.kolonka);
+
+        const RunResult result = e2e::runProgram(folder, answersOnly("0\n3\n1\n"));
+
+        expectEnded(result, 0);
+        EXPECT_NE(result.console.find("\nА: " + std::string(c.kolonka.empty() ? "+" : "") + "25,00 %"),
+                  std::string::npos)
+            << result.console;
+        EXPECT_NE(result.console.find("\n" + c.lines + checkTheFiles), std::string::npos) << result.console;
+    }
+}
+
+// The field of a journal's line under the column `name`: the journal's
+// header and its last line, fields split at ';' (none of the test's fields
+// holds one).
+std::optional<std::string> journalField(const std::string& journal, const std::string& name)
+{
+    auto fields = [](const std::string& line) {
+        std::vector<std::string> split(1);
+        for (const char c : line) {
+            if (c == ';') {
+                split.emplace_back();
+            } else if (c != '\r') {
+                split.back() += c;
+            }
+        }
+        return split;
+    };
+    const std::vector<std::string> lines = transcript::linesOf(journal);
+    if (lines.size() < 3) return std::nullopt;
+    const std::vector<std::string> header = fields(lines.front());
+    const std::vector<std::string> last = fields(lines[lines.size() - 2]);
+    for (std::size_t i = 0; i < header.size() && i < last.size(); ++i) {
+        if (header[i] == name || header[i] == "\xEF\xBB\xBF" + name) return last[i];
+    }
+    return std::nullopt;
+}
+
+// A reference typed negative: each dose would need -200 %, a change below
+// any reading. No A can be given; the line in its place says why, nothing
+// is to be entered, and the journal's advice stays empty.
+TEST(UnlikelyAnswers, WithoutAOneLineSaysWhyAndNothingIsAdvised)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", "-10\n-20\n-40\n-80\n-160\n10\n20\n40\n80\n160\n");
+
+    const RunResult result = e2e::runProgram(folder, answersOnly("0\n3\n1\n"));
+
+    expectEnded(result, 0);
+    EXPECT_NE(result.console.find("\nА: нет — ни одно значение контроллера не даёт показаний больше 0\n"),
+              std::string::npos)
+        << result.console;
+    EXPECT_EQ(result.console.find("ввести в контроллер"), std::string::npos) << result.console;
+    const std::optional<std::string> journal = folder.readFile("zhurnal.csv");
+    ASSERT_TRUE(journal.has_value());
+    EXPECT_EQ(journalField(*journal, "совет"), "") << *journal;
 }
 
 }  // namespace
