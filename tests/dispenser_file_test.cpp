@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -497,6 +498,39 @@ TEST(DispenserWarnings, SayWhatIsWrongAndWhatTheProgramTakes)
                       "с нынешним значением; поправка показана в процентах к нынешней с шагом 0,01"
                       "\nвнимание: kolonka.txt, строка 2: «0» — нужно от 0,5 до 2, не учтено"
                       "\nвнимание: kolonka.txt, строка 3: текст длиннее 200 знаков, взяты первые 200");
+}
+
+// A file of thousands of faulty lines shows the first ten warnings and a
+// line that counts the others; the count of all of them goes on.
+TEST(DispenserWarnings, AreShownTenAtMostAndTheOthersCounted)
+{
+    auto linesWithoutAColon = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "x\n";
+        return text;
+    };
+    struct ShownCase {
+        int faultyLines;
+        std::string after;  // after the tenth shown
+    };
+    const ShownCase cases[] = {
+        {9, ""},
+        {10, ""},
+        {11, "\nвнимание: ещё предупреждений о kolonka.txt: 1 (показаны первые 10)"},
+        {30'000, "\nвнимание: ещё предупреждений о kolonka.txt: 29990 (показаны первые 10)"},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.faultyLines);
+        const DispenserDescription description = readDispenserText(linesWithoutAColon(c.faultyLines));
+        const ShownWarnings warnings = shownDispenserWarnings(description.notices);
+        EXPECT_EQ(warnings.total, static_cast<std::size_t>(c.faultyLines));
+        std::string expected;
+        for (int line = 1; line <= std::min(c.faultyLines, 10); ++line) {
+            expected += "\nвнимание: kolonka.txt, строка " + std::to_string(line) +
+                        ": нет двоеточия между ключом и значением («x»), строка пропущена";
+        }
+        EXPECT_TRANSCRIPT(consoleText(warnings.shown), expected + c.after);
+    }
 }
 
 // The warnings about a controller's settings name the line of the key they

@@ -232,6 +232,34 @@ TEST(ControllerSettings, AValueSetOffTheStepIsTakenAsTypedAndSaid)
     EXPECT_NE(result.console.find(" вместо 1,234 % (Б)\n"), std::string::npos) << result.console;
 }
 
+// 60 KB of lines without a colon (another file under the name): the first
+// ten warnings and one line for the other 29,990, on the console and in the
+// protocol alike.
+TEST(KolonkaTxtWarnings, TenAreShownAndTheOthersCounted)
+{
+    WorkFolder folder;
+    folder.writeFile("in.txt", kFuelData);
+    std::string kolonka;
+    for (int i = 0; i < 30'000; ++i) kolonka += "x\n";
+    folder.writeFile("kolonka.txt", kolonka);
+
+    const RunResult result = e2e::runProgram(folder, answersOnly("0\n2\n1\n"));
+
+    expectEnded(result, 0);
+    std::string warnings;
+    for (int line = 1; line <= 10; ++line) {
+        warnings += "\nвнимание: kolonka.txt, строка " + std::to_string(line) +
+                    ": нет двоеточия между ключом и значением («x»), строка пропущена";
+    }
+    const std::string count = "\nвнимание: ещё предупреждений о kolonka.txt: 29990 (показаны первые 10)";
+    EXPECT_TRANSCRIPT_STARTS_WITH(result.console, kUpToTheSweep + warnings + count + kSweepFinished);
+    const std::optional<std::string> page = folder.readFile("protokol-2026-12-17-1030.html");
+    ASSERT_TRUE(page.has_value());
+    EXPECT_NE(page->find("kolonka.txt, строка 10:"), std::string::npos);
+    EXPECT_NE(page->find(count.substr(1)), std::string::npos);
+    EXPECT_EQ(page->find("kolonka.txt, строка 11:"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // Answers no dispenser needs.
 

@@ -121,7 +121,9 @@ DispenserReading readDispenser()
     DispenserFile file = readDispenserFile(kDispenserFileName);
     if (file.opening == FileOpening::opened) {
         reading.description = std::move(file.description);
-        reading.warnings = dispenserWarnings(reading.description.notices);
+        ShownWarnings warnings = shownDispenserWarnings(reading.description.notices);
+        reading.warnings = std::move(warnings.shown);
+        reading.warningCount = warnings.total;
         return reading;
     }
     const DataFileLookup look = lookAtUnopenedFile(kDispenserFileName);
@@ -140,5 +142,6 @@ DispenserReading readDispenser()
         text += kDispenserFileWithTxtAdded.view();
     }
     if (!text.empty()) reading.warnings.push_back({WarningSubject::kolonkaTxt, text});
+    reading.warningCount = reading.warnings.size();
     return reading;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/record_files.h"
@@ -28,6 +29,7 @@ void explainMissingDataFile(FileOpening opening);
 // optional), and about its lines.
 struct DispenserReading {
     DispenserDescription description;
-    Warnings warnings;
+    Warnings warnings;             // as the console shows them (shownDispenserWarnings)
+    std::size_t warningCount = 0;  // every warning, those not shown counted
 };
 DispenserReading readDispenser();

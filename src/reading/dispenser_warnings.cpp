@@ -54,6 +54,9 @@ constexpr auto kNotAMultipleOfTheStep = programText(u8"» не кратно ша
 constexpr auto kTakenAllTheSame = programText(u8", но учтено");
 constexpr auto kTextCut = programText(u8"текст длиннее ");
 constexpr auto kTextCutEnd = programText(u8" знаков, взяты первые");
+constexpr auto kMoreWarnings = programText(u8"\nвнимание: ещё предупреждений о kolonka.txt: ");
+constexpr auto kFirstShown = programText(u8" (показаны первые ");
+constexpr auto kFirstShownEnd = programText(u8")");
 constexpr auto kFileCut = programText(u8"\nвнимание: kolonka.txt длиннее ");
 constexpr auto kFileCutEnd = programText(u8" байт, прочитано только начало");
 
@@ -74,6 +77,9 @@ constexpr std::size_t kShownCharacters = 40;
 // step or limit, a count).
 constexpr std::size_t kLineNumberDigits = 5;
 static_assert(kLargestDispenserFile < 100'000, "a line number of kolonka.txt has at most five digits");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, kLineNumberDigits + 2, kMoreWarnings, kFirstShown,
+                              kFirstShownEnd),
+              "the warnings not shown: a line that a console of 80 columns shows whole");
 static_assert(isWarningWithin(kWidestConsoleLine + 1, kLineNumberDigits, kLine, kColon, kDirectionMarks),
               "direction marks removed: a line that a console of 80 columns shows whole");
 // The warnings about a controller's settings keep to a console of 80 columns
@@ -230,23 +236,46 @@ std::string whatIsWrong(const DispenserNotice& notice)
     return {};
 }
 
+Warning warningOf(const DispenserNotice& notice)
+{
+    Warning warning{WarningSubject::kolonkaTxt, ""};
+    std::string& text = warning.text;
+    if (notice.kind == DispenserNotice::Kind::fileCut) {
+        text += kFileCut.view();
+        text += std::to_string(kLargestDispenserFile);
+        text += kFileCutEnd.view();
+        return warning;
+    }
+    text += kLine.view();
+    text += std::to_string(notice.lineNumber);
+    text += kColon.view();
+    text += whatIsWrong(notice);
+    return warning;
+}
+
 }  // namespace
 
 Warnings dispenserWarnings(const std::vector<DispenserNotice>& notices)
 {
     Warnings warnings;
-    for (const DispenserNotice& notice : notices) {
-        std::string& text = warnings.emplace_back(Warning{WarningSubject::kolonkaTxt, ""}).text;
-        if (notice.kind == DispenserNotice::Kind::fileCut) {
-            text += kFileCut.view();
-            text += std::to_string(kLargestDispenserFile);
-            text += kFileCutEnd.view();
-            continue;
-        }
-        text += kLine.view();
-        text += std::to_string(notice.lineNumber);
-        text += kColon.view();
-        text += whatIsWrong(notice);
+    for (const DispenserNotice& notice : notices) warnings.push_back(warningOf(notice));
+    return warnings;
+}
+
+ShownWarnings shownDispenserWarnings(const std::vector<DispenserNotice>& notices)
+{
+    ShownWarnings warnings;
+    warnings.total = notices.size();
+    for (std::size_t i = 0; i < notices.size() && i < kMostDispenserWarningsShown; ++i) {
+        warnings.shown.push_back(warningOf(notices[i]));
+    }
+    if (notices.size() > kMostDispenserWarningsShown) {
+        std::string text(kMoreWarnings.view());
+        text += std::to_string(notices.size() - kMostDispenserWarningsShown);
+        text += kFirstShown.view();
+        text += std::to_string(kMostDispenserWarningsShown);
+        text += kFirstShownEnd.view();
+        warnings.shown.push_back({WarningSubject::kolonkaTxt, text});
     }
     return warnings;
 }
