@@ -51,6 +51,12 @@ my @facts = (
     [kPulsesPerLitreStep => 'src/doses/controller.h', '# для процента и импульсов на литр'],
     [kFactorStep => 'src/doses/controller.h', '# для коэффициента'],
     [kWidestAnswerLine => 'src/answer/dose_table_text.h', 'не шире # знаков', 'at most # characters wide'],
+    [kLongestInTxtLine => 'src/reading/refuel_data.h', 'строка читается не длиннее # байт', 'строка длиннее # байт',
+        'строка длиннее # байт; взято'],
+    [kLookedAtAfterTheTenthLine => 'src/reading/refuel_data.h', 'не больше # байт после десятой строки',
+        'больше # байт пробелов и пустых строк'],
+    [kLargestLikelyChangePercent => 'src/answer/dose_table.h', 'больше чем на # % в ту',
+        'показания больше чем на # %:'],
 );
 
 # Numbers the documents write in words.

@@ -17,8 +17,8 @@ constexpr int kValueLineCount = 2 * kRefuelCount;
 // kLookedAtAfterTheTenthLine bytes are looked at. Where the reading stops
 // before the end of the file, the file counts as ended there, and the notes
 // say so.
-constexpr std::size_t kLongestInTxtLine = 64 * 1024;
-constexpr std::size_t kLookedAtAfterTheTenthLine = 4 * 1024;
+constexpr std::size_t kLongestInTxtLine = 65536;
+constexpr std::size_t kLookedAtAfterTheTenthLine = 4096;
 // The most of in.txt that the reading takes: a byte-order mark, ten lines at
 // their longest with their line ends (CR LF in Windows's text mode, two bytes
 // of UTF-16), and the bytes looked at after them (which CR LF blank lines
