@@ -56,8 +56,8 @@ enum class LineEnd {
 // The UTF-16 code unit at `at`, which must hold two bytes.
 unsigned utf16UnitAt(const Cursor& cursor, std::size_t at)
 {
-    const auto first = static_cast<unsigned char>(cursor.bytes[at]);
-    const auto second = static_cast<unsigned char>(cursor.bytes[at + 1]);
+    const unsigned first = static_cast<unsigned char>(cursor.bytes[at]);
+    const unsigned second = static_cast<unsigned char>(cursor.bytes[at + 1]);
     return cursor.encoding == TextEncoding::utf16BigEndian ? first << 8 | second : second << 8 | first;
 }
 
