@@ -7,7 +7,7 @@ RefuelTable sampleTable()
 {
     RefuelTable table;
     ReadingNotes notes;
-    if (!readRefuelFile(table, notes, FUELSWEEP_SAMPLE_IN)) {
+    if (readRefuelFile(table, notes, FUELSWEEP_SAMPLE_IN) != FileOpening::opened) {
         std::fprintf(stderr, "cannot read %s\n", FUELSWEEP_SAMPLE_IN);
         std::exit(1);
     }

@@ -1,7 +1,7 @@
 // kolonka.txt on any bytes: the description it gives stays within the
 // ranges the answer relies on (a step the grid takes, a limit between 0 and
-// 100, a value set that gives readings), each text of the record is UTF-8 of
-// at most kLongestRecordText characters, and each warning is a line of its
+// 100, a value set within its form's range), each text of the record is UTF-8 of
+// at most kLongestRecordText characters and no direction mark, and each warning is a line of its
 // own of UTF-8 that Windows-1251 can show, without control characters (tabs
 // allowed, as in the warnings about in.txt), within kLongestDispenserWarning
 // characters.
@@ -45,10 +45,10 @@ void checkRecordText(const std::string& text)
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size(); ++characters) {
         const Utf8Sequence sequence = utf8SequenceAt(text, at);
-        if (!sequence.valid) abort();
+        if (!sequence.valid || isDirectionMark(sequence.codePoint)) abort();
         at += sequence.length;
     }
-    if (characters > kLongestRecordText) abort();
+    if (characters == 0 || characters > kLongestRecordText) abort();
     if (text.find('\n') != std::string::npos) abort();
 }
 
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (settings.limit && !(*settings.limit > 0.0 && *settings.limit < kLimitBelowPercent)) abort();
     if (formRow(controller.form).needsSetValue && !controller.setValue) abort();
     if (controller.setValue) {
-        const double above = lowestSetValueAbove(controller.form);
-        if (!(*controller.setValue > above)) abort();
+        const ControllerFormRow& form = formRow(controller.form);
+        if (!(*controller.setValue >= form.lowestSetValue && *controller.setValue <= form.highestSetValue)) abort();
         if (controller.setValueText.empty()) abort();
     }
     for (const auto& [key, text] : description.recordTexts) checkRecordText(text);

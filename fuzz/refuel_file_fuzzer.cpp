@@ -38,7 +38,7 @@ std::string fileBytes(const std::uint8_t* data, std::size_t size)
 bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // The warnings carry the operator's lines to the console: one line end
-// before each warning (and before the one about the file's length) and no
+// before each warning (and before those about the file as a whole) and no
 // other, no control character that could steer a
 // terminal, and each line shown at most 40 characters and "...".
 void checkWarnings(const ReadingNotes& notes)
@@ -58,7 +58,9 @@ void checkWarnings(const ReadingNotes& notes)
     }
     // Text after the tenth line is noticed only in a file of ten lines.
     if (notes.textAfterTheTenthLine && notes.lineCount != kValueLineCount) abort();
-    const std::size_t closing = notes.lineCount < kValueLineCount || notes.textAfterTheTenthLine ? 1 : 0;
+    // And one where the reading stopped before the file's end.
+    const std::size_t closing = (notes.lineCount < kValueLineCount || notes.textAfterTheTenthLine ? 1 : 0) +
+                                (notes.stop != ReadingStop::atTheEnd ? 1 : 0);
     const std::size_t expected = notes.lines.size() + closing;
     if (lineEnds != expected) abort();
     // The longest warning: its fixed words, a line number, the line cut to
@@ -93,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RefuelTable fromFile;
     ReadingNotes notesFromFile;
-    if (!readRefuelFile(fromFile, notesFromFile, path.c_str())) abort();
+    if (readRefuelFile(fromFile, notesFromFile, path.c_str()) != FileOpening::opened) abort();
     if (consoleText(readingWarnings(notesFromFile)) != consoleText(readingWarnings(notesFromStream))) abort();
     for (std::size_t i = 0; i < fromFile.size(); ++i) {
         // NaN never comes out of a text: the reading knows no "nan".

@@ -3,6 +3,7 @@
 // the mean difference between references and corrected raw values for every
 // correction value; then the answer about each dose and the record of the run.
 
+#include <cstddef>
 #include <string>
 
 #include "console/dialogue.h"
@@ -32,9 +33,9 @@ int main()
     say(kReadingStarted);
     RefuelTable table;
     ReadingNotes notes;
-    if (!readRefuelFile(table, notes, kDataFileName)) {
+    if (const FileOpening opening = readRefuelFile(table, notes, kDataFileName); opening != FileOpening::opened) {
         say(kDataFileMissing);
-        explainMissingDataFile();
+        explainMissingDataFile(opening);
         waitForKey();
         return 0;
     }
@@ -49,14 +50,16 @@ int main()
         writeConsole(consoleText(*more));
         append(warnings, *more);
     }
+    const std::size_t warningCount =
+        questions.warnings.size() + lineWarnings.size() + doses.items.size() + dispenser.warningCount;
     const bool inTxtToMend = !lineWarnings.empty() || doses.asksToMend;
 
     enterInterruptionStage(InterruptionStage::sweep);
     const SweepOutcome outcome =
         runCorrectionSweep(questions.parameters, table, kTableFileName, sweepProgressForConsole());
     enterInterruptionStage(InterruptionStage::telling);
-    const int status = tellSweepOutcome(
-        outcome, {table, notes.typed, questions.parameters, dispenser.description, warnings, inTxtToMend});
+    const int status = tellSweepOutcome(outcome, {table, notes.typed, questions.parameters, dispenser.description,
+                                                  warnings, inTxtToMend, warningCount});
 
     // On Windows, after the console window closed (or a logoff or shutdown),
     // the process ends in this call, with this status.

@@ -62,6 +62,12 @@ my @facts = (
     [kLongestJournalNumber => 'src/record/journal_line.cpp', 'без порядка, не длиннее # знаков',
         'без порядка и не длиннее # знаков'],
     [kDecimalExponentBound => 'src/exact/exact_number.h', 'at 10^# or beyond', 'at 10^-# or below'],
+    [kLongestInTxtLine => 'src/reading/refuel_data.h', 'строка читается не длиннее # байт', 'строка длиннее # байт',
+        'строка длиннее # байт; взято'],
+    [kLookedAtAfterTheTenthLine => 'src/reading/refuel_data.h', 'не больше # байт после десятой строки',
+        'больше # байт пробелов и пустых строк'],
+    [kLargestLikelyChangePercent => 'src/answer/dose_table.h', 'больше чем на # % в ту',
+        'показания больше чем на # %:'],
 );
 
 # Numbers the documents write in words.

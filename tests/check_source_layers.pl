@@ -28,7 +28,7 @@ my %rules = (
     'exact'       => { folders => [qw(text number_text)], platform => [] },
     'doses'       => { folders => [qw(text number_text exact)], platform => [] },
     'sweep'       => { folders => [qw(text number_text doses)], platform => [qw(interruption line_end table_file)] },
-    'reading'     => { folders => [qw(text number_text exact doses)], platform => [qw(text_to_number)] },
+    'reading'     => { folders => [qw(text number_text exact doses)], platform => [qw(record_files text_to_number)] },
     'answer'      => { folders => [qw(text number_text exact doses sweep reading)], platform => [qw(run_clock)] },
     'record'      => { folders => [qw(text number_text exact doses sweep reading answer)], platform => [qw(run_clock)] },
     'console'     => { folders => [qw(text number_text exact doses sweep reading answer record)],

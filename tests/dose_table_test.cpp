@@ -138,6 +138,112 @@ TEST(DoseTable, TakesNoValueThatGivesNoReading)
     EXPECT_EQ(gridText(percent.a->value), "-99");
 }
 
+// Raw values of 10, 20, 40, 80 and 160 L, and the reference of the first:
+// the others are as many times it, so that every dose needs the same change.
+RefuelTable dosesNeeding(float firstReference)
+{
+    RefuelTable table;
+    float raw = 10;
+    float reference = firstReference;
+    for (RefuelPair& pair : table) {
+        pair = {reference, raw};
+        raw *= 2;
+        reference *= 2;
+    }
+    return table;
+}
+
+// Where no A can be given, the line in its place says why, and the run
+// advises nothing to enter.
+TEST(DoseTable, WithoutAItSaysWhyAndAdvisesNothing)
+{
+    struct WithoutCase {
+        const char* name;
+        RefuelTable table;
+        Controller controller;
+        WithoutA why;
+        const char* line;
+    };
+    const WithoutCase cases[] = {
+        // A negative reference: the zero lies at -200 %, below any reading.
+        {"no value gives readings",
+         {{{-10, 10}, {-20, 20}, {-40, 40}, {-80, 80}, {-160, 160}}},
+         Controller{},
+         WithoutA::noReadings,
+         "А: нет — ни одно значение контроллера не даёт показаний больше 0\n"},
+        {"no pulses give readings",
+         {{{-10, 10}, {-20, 20}, {-40, 40}, {-80, 80}, {-160, 160}}},
+         controllerOf(ControllerForm::pulsesPerLitre, 1000.0, 0.01),
+         WithoutA::noReadings,
+         "А: нет — ни одно значение контроллера не даёт показаний больше 0\n"},
+        // 1e30 L against 1 L: the zero is 1e32 %, 1e34 steps of 0,01.
+        {"beyond the grid",
+         {{{1e30f, 1}, {1e30f, 1}, {1e30f, 1}, {1e30f, 1}, {1e30f, 1}}},
+         Controller{},
+         WithoutA::beyondTheGrid,
+         "А: нет — нужное значение слишком велико для шага контроллера\n"},
+        // The compared raw values sum to 0: no correction moves their mean.
+        {"a mean no correction moves",
+         {{{5, 10}, {5, -10}, {0, 0}, {0, 0}, {0, 0}}},
+         Controller{},
+         WithoutA::meanFixed,
+         "А: нет — средняя разность от поправки не зависит\n"},
+    };
+    for (const WithoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DoseTable table = doseTable(c.table, tables::typedAsShortest(c.table), settingsOf(c.controller));
+        ASSERT_TRUE(table.anyDefined);
+        EXPECT_FALSE(table.a.has_value());
+        EXPECT_FALSE(table.b.has_value());
+        EXPECT_EQ(table.withoutA, c.why);
+        EXPECT_EQ(table.advice, Advice::none);
+        EXPECT_EQ(valueToEnter(table), nullptr);
+        const std::string lines = doseTableLinesAfter(table);
+        EXPECT_TRUE(lines.starts_with(c.line)) << lines;
+        EXPECT_EQ(lines.find("ввести в контроллер"), std::string::npos) << lines;
+    }
+    // With A there, no reason.
+    const DoseTable honest =
+        doseTable(tables::kHonest, tables::typedAsShortest(tables::kHonest), settingsOf(Controller{}));
+    EXPECT_EQ(honest.withoutA, WithoutA::none);
+    EXPECT_EQ(doseTableLinesAfter(honest).find("А: нет"), std::string::npos);
+}
+
+// A value to enter that changes the readings by more than 20 % either way
+// is shown, and a line after what to enter asks for the files to be checked:
+// the change of the readings counts, not the change of the value.
+TEST(DoseTable, AChangeBeyondTwentyPercentAsksForTheFilesToBeChecked)
+{
+    struct ChangeCase {
+        const char* name;
+        float firstReference;  // of a raw value of 10
+        Controller controller;
+        bool unlikely;
+    };
+    const ChangeCase cases[] = {
+        {"+25 %", 12.5f, Controller{}, true},
+        {"+20 % exactly", 12, Controller{}, false},
+        {"-20 % exactly", 8, Controller{}, false},
+        {"-21 %", 7.9f, Controller{}, true},
+        {"+25 % of the pulses set: 800 for 1000", 12.5f, controllerOf(ControllerForm::pulsesPerLitre, 1000.0, 0.01),
+         true},
+        {"+20 % of a factor set at 2: 2,4", 12, controllerOf(ControllerForm::factor, 2.0, 0.0001), false},
+    };
+    const std::string line = "изменение показаний больше 20 %: проверьте in.txt и kolonka.txt\n";
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RefuelTable doses = dosesNeeding(c.firstReference);
+        const DoseTable table = doseTable(doses, tables::typedAsShortest(doses), settingsOf(c.controller));
+        ASSERT_EQ(table.advice, Advice::enter);
+        EXPECT_EQ(table.unlikelyChange, c.unlikely);
+        // The value is shown all the same, the line after what to enter.
+        const std::string lines = doseTableLinesAfter(table);
+        EXPECT_NE(lines.find("ввести в контроллер: "), std::string::npos) << lines;
+        EXPECT_EQ(lines.ends_with(line), c.unlikely) << lines;
+        EXPECT_EQ(lines.find(line) != std::string::npos, c.unlikely) << lines;
+    }
+}
+
 // No line of the table passes 79 characters for values up to 9999,99 and
 // errors up to 999,99, in any form and with any limit.
 TEST(DoseTableText, FitsAConsoleOf80Columns)

@@ -73,7 +73,7 @@ const std::string kPowersDoses = kDoseTableTitle +
                                  "в пределах ±0,5 %                  нет           да\n"
                                  "А: -96,88 % к нынешней — для нулевой средней разности\n"
                                  "ввести в контроллер: поправку -96,88 % к нынешней (А)\n" +
-                                 kNotTheSum;
+                                 kNotTheSum + kUnlikelyChange;
 const std::string kPowersAnswer = closestRow("-100,0000", "31,0000") + zeroAt("-96,8750") + kPowersDoses;
 
 const std::u16string kPowersData16 = u"5\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n";
@@ -532,7 +532,7 @@ std::string powersDosesWithout(const std::string& rows, const std::string& notCo
            "в пределах ±0,25 %                 нет           да\n"
            "в пределах ±0,5 %                  нет           да\n"
            "А: -96,88 % к нынешней — для нулевой средней разности сравненных доз\n" +
-           notCompared + "ввести в контроллер: поправку -96,88 % к нынешней (А)\n" + kNotTheSum;
+           notCompared + "ввести в контроллер: поправку -96,88 % к нынешней (А)\n" + kNotTheSum + kUnlikelyChange;
 }
 
 // The answers of two files that read alike: a blank second line (with LF or
@@ -574,7 +574,7 @@ const std::string kWordsDoses = kDoseTableTitle +
                                 "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                                 "контроллер их принимает\n"
                                 "ввести в контроллер: поправку -96,33 % к нынешней (Б)\n" +
-                                kNotTheSum;
+                                kNotTheSum + kUnlikelyChange;
 
 // kPowersData with its third line (the reference 20) replaced.
 std::string withThirdLine(const std::string& line)
@@ -613,7 +613,7 @@ INSTANTIATE_TEST_SUITE_P(
                          // At -100 % every corrected raw value is 0 and every dose -100 % off:
                          // no correction keeps the dose of raw -160 and the others closer,
                          // and none the controller takes gets there.
-                         kNotTheSum},
+                         kNotTheSum + kUnlikelyChange},
         // The point ends the number: 5.75 is 5.
         DataFileCase{"PointEndsTheNumber", "5.75\n10\n20\n40\n80\n160\n320\n640\n1280\n2560\n", kPowersRows,
                      readAs(1, "5.75", "5") + kUseComma},
@@ -653,11 +653,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Read as part of the first line, the mark would make 5 into 0 (30 and -962).
         DataFileCase{"UtfByteOrderMarkIsSkipped", "\xEF\xBB\xBF" + kPowersData, kPowersRows},
         DataFileCase{"LineOf499Characters", withThirdLine("20" + std::string(497, ' ')), kPowersRows},
-        // Were only the first 499 characters taken and the rest of the file
-        // lost, the references would sum to 35 and every raw value be 0.
-        DataFileCase{"LineOf100000Characters", withThirdLine("20 " + std::string(99'997, 'x')), kPowersRows,
+        // Lines just under the 64 KB a line is read to: were the line cut
+        // short and the rest of the file lost, the references would sum to 35
+        // and every raw value be 0. Past the 64 KB, in reading_end_to_end_test.
+        DataFileCase{"LineOf65000Characters", withThirdLine("20 " + std::string(64'997, 'x')), kPowersRows,
                      readAs(3, "20 " + std::string(37, 'x') + "...", "20")},
-        DataFileCase{"NumberOf100000Digits", withThirdLine(std::string(99'998, '0') + "20"), kPowersRows},
+        DataFileCase{"NumberOf65000Digits", withThirdLine(std::string(64'998, '0') + "20"), kPowersRows},
         // Notepad's and Excel's "Unicode" text: the same values as single-byte text.
         DataFileCase{"Utf16LittleEndianWithCrLf",
                      utf16(u"5\r\n10\r\n20\r\n40\r\n80\r\n160\r\n320\r\n640\r\n1280\r\n2560\r\n", false), kPowersRows},
@@ -690,7 +691,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                          "контроллер их принимает\n"
                          "ввести в контроллер: поправку -94,32 % к нынешней (Б)\n" +
-                         kNotTheSum},
+                         kNotTheSum + kUnlikelyChange},
         DataFileCase{"Utf16MarkAlone", "\xFF\xFE", "-100,0000\t0,0000\n0,0000\t0,0000\n", fewerLines(0),
                      closestRow("-100,0000", "0,0000") + kZeroIndependent}),
     caseName<DataFileCase>);
@@ -1071,7 +1072,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                      "контроллер их принимает\n"
                      "ввести в контроллер: поправку -81,66 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                     kNotTheSum + kUnlikelyChange},
         TypoCase{"ASlippedComma", sampleWith("416,72", "41,672"), standsApart(5, "908,7109", "0,8691", "0,8708"),
                  closestRow("2,9999", "68,4939") + zeroOutside("23,3495") + kDoseTableTitle +
                      "доза     эталон    счётчик   сейчас, %   после А, %   после Б, %\n"
@@ -1089,7 +1090,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                      "контроллер их принимает\n"
                      "ввести в контроллер: поправку +83,39 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                     kNotTheSum + kUnlikelyChange},
         // The zero it gives, -1,29 %, looks plausible on its own.
         TypoCase{"TwoDigitsSwapped", sampleWith("416,72", "461,72"), standsApart(5, "-8,9600", "0,8691", "0,8708"),
                  closestRow("-1,0000", "-1,2120") + zeroOutside("-1,2882") + kDoseTableTitle +
@@ -1130,7 +1131,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                      "контроллер их принимает\n"
                      "ввести в контроллер: поправку -80,03 % к нынешней (Б)\n" +
-                     kNotTheSum},
+                     kNotTheSum + kUnlikelyChange},
         // The 100 L dose typed 101,00: 0,92 points from the median, within
         // one, but it alone moves the zero by 0,50 points.
         TypoCase{"ALargeDoseThatPullsTheZero", honestWith("100,00", "101,00"),
@@ -1417,7 +1418,7 @@ TEST(WarningsInTheOperatorsNotation, NameValuesWithoutAnExponent)
                           "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"
                           "контроллер их принимает\n"
                           "ввести в контроллер: поправку -99,99 % к нынешней (Б)\n" +
-                          kNotTheSum + kAnswerAfterWarnings + kPageLine + kPause);
+                          kNotTheSum + kUnlikelyChange + kAnswerAfterWarnings + kPageLine + kPause);
 }
 
 TEST(WarningsInTheOperatorsNotation, TheAnswerAfterAHeaderLineSaysItRestsOnThem)
@@ -1626,7 +1627,7 @@ TEST(OutTxtOnLinux, AFileSizeLimitMidSweepKeepsOnlyWholeRows)
                                         "в пределах ±0,5 %                  нет           да\n"
                                         "А: -69,00 % к нынешней — для нулевой средней разности\n"
                                         "ввести в контроллер: поправку -69,00 % к нынешней (А)\n" +
-                                        kNotTheSum));
+                                        kNotTheSum + kUnlikelyChange));
         EXPECT_EQ(folder.readTable(), wholeTable);
     }
 

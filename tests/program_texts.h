@@ -73,6 +73,9 @@ inline const std::string kDoseTableTitle = "погрешность доз в п�
 inline const std::string kNotTheSum =
     "новое значение — не сумма нынешнего и поправки, если нынешнее не 0;\n"
     "впишите нынешнее в kolonka.txt («установлено: …»), и программа посчитает новое\n";
+// Last of the dose lines when the value to enter changes the readings by
+// more than 20 %: a change that large is more likely a slip in a file.
+inline const std::string kUnlikelyChange = "изменение показаний больше 20 %: проверьте in.txt и kolonka.txt\n";
 // After "одной поправкой все дозы … не уложить": what to do.
 inline const std::string kWhatToDoWhenOneCannot =
     "если in.txt верен, проверьте счётчик или задайте поправки по расходам, если\n"

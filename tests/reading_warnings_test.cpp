@@ -76,6 +76,15 @@ TEST(ReadingWarnings, TextAfterTheTenthLineIsNamedWhereTheShortFileWouldBe)
     EXPECT_TRANSCRIPT(warningsFor("1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n\n\r\n \n"), "");
 }
 
+TEST(ReadingWarnings, SayWhereTheReadingStoppedBeforeTheEnd)
+{
+    // The third line taken as far as it was read: the file ends there.
+    EXPECT_TRANSCRIPT(warningsFor("5\n10\n20" + std::string(kLongestInTxtLine, ' ') + "\n40\n"),
+                      "\nвнимание: in.txt прочитан не весь: строка 3 длиннее 65536 байт" + fewerLines(3));
+    EXPECT_TRANSCRIPT(warningsFor(kFuelData + std::string(kLookedAtAfterTheTenthLine, '\n') + "5\n"),
+                      "\nвнимание: in.txt прочитан не весь: за десятой строкой больше 4096 байт пробелов");
+}
+
 TEST(ReadingWarnings, NothingForACleanFile)
 {
     EXPECT_TRANSCRIPT(warningsFor(kFuelData), "");

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "journal_fields.h"
 #include "program_runner.h"
 #include "program_texts.h"
 #include "transcript_check.h"
@@ -345,23 +346,6 @@ std::string linesAfterTheTable(const std::string& console)
     return from == std::string::npos || to == std::string::npos ? console : console.substr(from + 1, to - from);
 }
 
-// A field of the journal's last line, by its column's position.
-std::string lastLineField(const std::string& journal, const std::string& column)
-{
-    const std::string header = journal.substr(0, journal.find("\r\n"));
-    std::size_t index = 0;
-    std::size_t at = 0;
-    for (std::size_t next = header.find(';'); header.substr(at, next - at) != column; next = header.find(';', at)) {
-        if (next == std::string::npos) return "(no column " + column + ")";
-        at = next + 1;
-        ++index;
-    }
-    std::string line = journal.substr(0, journal.size() - 2);
-    line = line.substr(line.rfind("\r\n") + 2);
-    for (std::size_t i = 0; i < index; ++i) line = line.substr(line.find(';') + 1);
-    return line.substr(0, line.find(';'));
-}
-
 const std::string kPoured = dosesOf({"5,00", "10,00", "20,00", "50,00", "100,00"});
 const std::string kDosesBefore = kPoured + dosesOf({"4,96", "9,93", "19,86", "49,66", "99,30"});
 const std::string kDosesAfter = kPoured + dosesOf({"5,00", "10,01", "20,01", "50,02", "99,98"});
@@ -379,7 +363,7 @@ TEST(HoseHistory, AnAdjustmentItsCheckRunAndAVisitMonthsLater)
                       "А: 993,03 имп/л — для нулевой средней разности\n"
                       "Б: 992,60 имп/л — для наименьшей погрешности доз\n" +
                           kSmallFirstDose + "ввести в контроллер: 992,60 имп/л вместо 1000,00 имп/л (Б)\n");
-    EXPECT_EQ(lastLineField(*folder.readFile("zhurnal.csv"), "вид"), "расчёт");
+    EXPECT_EQ(lastJournalField(*folder.readFile("zhurnal.csv"), "вид"), "расчёт");
 
     const RunResult check = runAt(folder, "2026-12-17 11:30:00", kDosesAfter, hoseKolonka("992,60"));
     expectEnded(check, 0);
@@ -391,11 +375,11 @@ TEST(HoseHistory, AnAdjustmentItsCheckRunAndAVisitMonthsLater)
                       "проверочный пролив после настройки: все дозы в ±0,25 %\n"
                       "ввести в контроллер: ничего, все дозы в ±0,25 % — оставьте 992,60 имп/л\n");
     std::string journal = *folder.readFile("zhurnal.csv");
-    EXPECT_EQ(lastLineField(journal, "вид"), "проверочный пролив");
-    EXPECT_EQ(lastLineField(journal, "совет"), "ничего");
-    EXPECT_EQ(lastLineField(journal, "ввести"), "");
-    EXPECT_EQ(lastLineField(journal, "изменение ввести, %"), "0,00");
-    EXPECT_EQ(lastLineField(journal, "средняя после, %"), "0,03");
+    EXPECT_EQ(lastJournalField(journal, "вид"), "проверочный пролив");
+    EXPECT_EQ(lastJournalField(journal, "совет"), "ничего");
+    EXPECT_EQ(lastJournalField(journal, "ввести"), "");
+    EXPECT_EQ(lastJournalField(journal, "изменение ввести, %"), "0,00");
+    EXPECT_EQ(lastJournalField(journal, "средняя после, %"), "0,03");
 
     // Half a year later, the value as it was left: the meter drifted.
     const RunResult visit = runAt(folder, "2027-06-21 09:00:00", kDosesMonthsLater, hoseKolonka("992,60"));
@@ -408,8 +392,8 @@ TEST(HoseHistory, AnAdjustmentItsCheckRunAndAVisitMonthsLater)
                       "за 186 дн. погрешность сместилась на -0,34 % (-0,05 % в месяц)\n"
                       "ввести в контроллер: 989,37 имп/л вместо 992,60 имп/л (Б)\n");
     journal = *folder.readFile("zhurnal.csv");
-    EXPECT_EQ(lastLineField(journal, "вид"), "расчёт");
-    EXPECT_EQ(lastLineField(journal, "протокол"), "protokol-2027-06-21-0900.html");
+    EXPECT_EQ(lastJournalField(journal, "вид"), "расчёт");
+    EXPECT_EQ(lastJournalField(journal, "протокол"), "protokol-2027-06-21-0900.html");
 }
 
 // What the next run says when the earlier one is not comparable, or no

@@ -98,10 +98,13 @@ TEST(Journal, WritesTheRunsValuesAsExcelReadsThem)
     RunRecord record = recordOf(kHonest, pulsesDispenser());
     record.warnings = {{WarningSubject::inTxtLine, "\nвнимание: первое"},
                        {WarningSubject::kolonkaTxt, "\nвнимание: второе"}};
+    // The count, not the list: warnings about kolonka.txt past the ten shown
+    // are only counted.
+    record.warningCount = 31;
     EXPECT_TRANSCRIPT(
         journalLine(record),
         "17.12.2026;09:05;АЗС №7;3;;;М2р-10, №4512;Иванов И. И.;импульсов на литр;1000,00;5,11;10,25;20,52;51,30;"
-        "102,60;5,00;10,00;20,01;50,01;100,00;-2,15;-2,44;-2,49;-2,51;-2,53;974,92;0,36;976,57;0,20;976,57;2;"
+        "102,60;5,00;10,00;20,01;50,01;100,00;-2,15;-2,44;-2,49;-2,51;-2,53;974,92;0,36;976,57;0,20;976,57;31;"
         "1.0.0.0;0,25;0,01;0,01;нет;ввести;2,57;2,40;2,40;-2,43;-0,08;расчёт;;;;;;;;;;;\r\n");
 
     // No B, no kolonka.txt, a dose not compared: those fields empty; in the

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -84,8 +85,8 @@ TEST(RefuelData, ReadsTheTenValuesByTheFileRules)
          "1\n\xEF\xBB\xBF"
          "2\n3\n4\n5\n6\n7\n8\n9\n10\n",
          {1, 0, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"a line far longer than 499 characters",
-         "1\n" + std::string(100'000, ' ') + "2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
+        {"a line of the longest that is read",
+         "1\n" + std::string(kLongestInTxtLine - 3, ' ') + "2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
          {1, 2.5f, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"a NUL byte ends a number",
          std::string("1\0"
@@ -129,8 +130,8 @@ TEST(RefuelData, ReadsUtf16TextAsTheSameSingleByteText)
         {"seven lines", u"1\n2\n3\n4\n5\n6\n7\n", {1, 2, 3, 4, 5, 6, 7, 0, 0, 0}},
         {"lines after the tenth", u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"only the mark", u"", {}},
-        {"a long line",
-         u"1\n" + std::u16string(100'000, u' ') + u"2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
+        {"a line of the longest that is read",
+         u"1\n" + std::u16string(kLongestInTxtLine / 2 - 3, u' ') + u"2,5\n3\n4\n5\n6\n7\n8\n9\n10\n",
          {1, 2.5f, 3, 4, 5, 6, 7, 8, 9, 10}},
     };
     for (const Utf16Case& c : cases) {
@@ -180,6 +181,122 @@ TEST(RefuelData, WithoutAMarkNothingIsGuessed)
     ASSERT_TRUE(readRefuelValues(in, table, notes));
     // After each line feed comes its NUL, at the start of the next line.
     EXPECT_EQ(valuesOf(table), (Values{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+// A file of any size is read in bounded memory: a line up to
+// kLongestInTxtLine bytes, and after the tenth line kLookedAtAfterTheTenthLine
+// bytes. Past that the file counts as ended, and the notes say where.
+TEST(RefuelData, ReadsNoLineAndNoTailBeyondItsBound)
+{
+    struct BoundCase {
+        const char* name;
+        std::string content;
+        Values expected;
+        int lineCount;
+        ReadingStop stop;
+        bool textAfterTheTenthLine = false;
+    };
+    const std::string tenOnes = "1\n1\n1\n1\n1\n1\n1\n1\n1\n1\n";
+    const std::string longest(kLongestInTxtLine, ' ');
+    const std::string blanks(kLookedAtAfterTheTenthLine, ' ');
+    const BoundCase cases[] = {
+        // The third line is taken as far as it is read: its number.
+        {"a line one byte too long",
+         "5\n10\n20" + longest.substr(2) + " \n40\n80\n",
+         {5, 10, 20, 0, 0, 0, 0, 0, 0, 0},
+         3,
+         ReadingStop::inALongLine},
+        {"a line without a line end beyond the bound",
+         "5\n10\n" + longest + longest,
+         {5, 10, 0, 0, 0, 0, 0, 0, 0, 0},
+         3,
+         ReadingStop::inALongLine},
+        {"a line of the longest, then its line end",
+         "5\n10\n20" + longest.substr(2) + "\n40\n80\n",
+         {5, 10, 20, 40, 80, 0, 0, 0, 0, 0},
+         5,
+         ReadingStop::atTheEnd},
+        {"the longest as the last line, without a line end",
+         "5\n10\n20" + longest.substr(2),
+         {5, 10, 20, 0, 0, 0, 0, 0, 0, 0},
+         3,
+         ReadingStop::atTheEnd},
+        {"text right after the blanks looked at",
+         tenOnes + blanks.substr(1) + "x",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         10,
+         ReadingStop::atTheEnd,
+         true},
+        {"text beyond the blanks looked at",
+         tenOnes + blanks + "x",
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         10,
+         ReadingStop::inBlanksAfterTheTenthLine},
+        {"the file ends with the blanks looked at",
+         tenOnes + blanks,
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         10,
+         ReadingStop::atTheEnd},
+        // The stream is read no further than the reading's bound.
+        {"a file far beyond what is read",
+         tenOnes + std::string(2 * kMostOfInTxtRead, '\n'),
+         {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+         10,
+         ReadingStop::inBlanksAfterTheTenthLine},
+    };
+    for (const BoundCase& c : cases) {
+        std::istringstream in(c.content);
+        RefuelTable table;
+        ReadingNotes notes;
+        ASSERT_TRUE(readRefuelValues(in, table, notes)) << c.name;
+        EXPECT_EQ(valuesOf(table), c.expected) << c.name;
+        EXPECT_EQ(notes.lineCount, c.lineCount) << c.name;
+        EXPECT_EQ(notes.stop, c.stop) << c.name;
+        EXPECT_EQ(notes.textAfterTheTenthLine, c.textAfterTheTenthLine) << c.name;
+    }
+}
+
+// The bound counts bytes of the file: two a character of UTF-16.
+TEST(RefuelData, AUtf16LineIsBoundByItsBytes)
+{
+    const std::u16string longest(kLongestInTxtLine / 2, u' ');
+    for (const bool bigEndian : {false, true}) {
+        for (const bool oneTooMany : {false, true}) {
+            const std::u16string third = u"20" + longest.substr(oneTooMany ? 1 : 2);
+            std::istringstream in(utf16(u"5\n10\n" + third + u"\n40\n", bigEndian));
+            RefuelTable table;
+            ReadingNotes notes;
+            ASSERT_TRUE(readRefuelValues(in, table, notes));
+            const Values expected = oneTooMany ? Values{5, 10, 20} : Values{5, 10, 20, 40};
+            EXPECT_EQ(valuesOf(table), expected) << bigEndian << oneTooMany;
+            EXPECT_EQ(notes.stop, oneTooMany ? ReadingStop::inALongLine : ReadingStop::atTheEnd)
+                << bigEndian << oneTooMany;
+        }
+    }
+}
+
+// Windows's text mode, as in.txt was always read there.
+TEST(RefuelData, TextModeTakesCrLfAsALineFeedAndEndsAtCtrlZ)
+{
+    struct TextModeCase {
+        const char* name;
+        std::string bytes;
+        std::string text;
+        bool endedAtCtrlZ;
+    };
+    const TextModeCase cases[] = {
+        {"CR LF line ends", "1\r\n2\r\n", "1\n2\n", false},
+        {"a CR alone stays", "1\r2\n3\r", "1\r2\n3\r", false},
+        {"a CR before CR LF", "1\r\r\n", "1\r\n", false},
+        {"Ctrl+Z ends the text", "1\n2\x1A\r\n3\n", "1\n2", true},
+        {"a CR before Ctrl+Z stays", "1\r\x1A\n", "1\r", true},
+        {"nothing to change", "1\n\n", "1\n\n", false},
+    };
+    for (const TextModeCase& c : cases) {
+        const TextModeText text = asReadInTextMode(c.bytes);
+        EXPECT_EQ(text.bytes, c.text) << c.name;
+        EXPECT_EQ(text.endedAtCtrlZ, c.endedAtCtrlZ) << c.name;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -306,7 +423,7 @@ TEST_F(RefuelFile, ReadsAFile)
     std::ofstream(path(), std::ios::binary) << kTenLines;
     RefuelTable table;
     ReadingNotes notes;
-    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
     EXPECT_EQ(valuesOf(table), kTenValues);
 }
 
@@ -319,15 +436,53 @@ TEST_F(RefuelFile, ReadsAUtf16FileByteForByte)
     std::ofstream(path(), std::ios::binary) << bytes;
     RefuelTable table;
     ReadingNotes notes;
-    ASSERT_TRUE(readRefuelFile(table, notes, path().c_str()));
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
     EXPECT_EQ(valuesOf(table), kTenValues);
+}
+
+// A file that needs more than the first read is read again, further.
+TEST_F(RefuelFile, ReadsLongLinesAsTheStreamDoes)
+{
+    const std::string content = std::string(kLongestInTxtLine - 1, ' ') + "5\n" + std::string(40'000, '\t') +
+                                "10\n20\n40\n80\n160\n320\n640\n1280\n2560\n" +
+                                std::string(kLookedAtAfterTheTenthLine - 1, '\n') + "x";
+    std::ofstream(path(), std::ios::binary) << content;
+    RefuelTable table;
+    ReadingNotes notes;
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
+    EXPECT_EQ(valuesOf(table), (Values{5, 10, 20, 40, 80, 160, 320, 640, 1280, 2560}));
+    EXPECT_TRUE(notes.textAfterTheTenthLine);
+    EXPECT_EQ(notes.stop, ReadingStop::atTheEnd);
+}
+
+// Single-byte text on Windows as its text mode reads it (a Ctrl+Z ends the
+// file, CR LF is a line end); on Linux byte for byte, the Ctrl+Z a byte of
+// its line.
+TEST_F(RefuelFile, ReadsSingleByteTextAsEachSystemAlwaysHas)
+{
+    std::ofstream(path(), std::ios::binary) << "5\r\n10\r\r\n\x1A"
+                                               "20\r\n40\n80\n160\n320\n640\n1280\n2560\n";
+    RefuelTable table;
+    ReadingNotes notes;
+    ASSERT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::opened);
+#ifdef _WIN32
+    EXPECT_EQ(valuesOf(table), (Values{5, 10}));
+    EXPECT_EQ(notes.lineCount, 2);
+#else
+    EXPECT_EQ(valuesOf(table), (Values{5, 10, 0, 40, 80, 160, 320, 640, 1280, 2560}));
+    EXPECT_EQ(notes.lineCount, 10);
+    ASSERT_EQ(notes.lines.size(), 1u);
+    EXPECT_EQ(notes.lines[0].text,
+              "\x1A"
+              "20");
+#endif
 }
 
 TEST_F(RefuelFile, AMissingFileIsReported)
 {
     RefuelTable table;
     ReadingNotes notes;
-    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::missing);
 }
 
 TEST_F(RefuelFile, AFolderOfThatNameIsReportedNotReadAsZeros)
@@ -335,8 +490,23 @@ TEST_F(RefuelFile, AFolderOfThatNameIsReportedNotReadAsZeros)
     std::filesystem::create_directory(path());
     RefuelTable table;
     ReadingNotes notes;
-    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::notRegular);
 }
+
+#ifndef _WIN32
+// A FIFO would keep the open waiting for a writer, and a device such as
+// /dev/zero would never end: neither is read.
+TEST_F(RefuelFile, AFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(path().c_str(), 0666), 0);
+    RefuelTable table;
+    ReadingNotes notes;
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::notRegular);
+    std::filesystem::remove(path());
+    std::filesystem::create_symlink("/dev/zero", path());
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::notRegular);
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
@@ -346,7 +516,7 @@ TEST_F(RefuelFile, AFileWithoutReadPermissionIsReported)
     std::filesystem::permissions(path(), std::filesystem::perms::none);
     RefuelTable table;
     ReadingNotes notes;
-    EXPECT_FALSE(readRefuelFile(table, notes, path().c_str()));
+    EXPECT_EQ(readRefuelFile(table, notes, path().c_str()), FileOpening::failed);
 }
 #endif
 

@@ -82,16 +82,25 @@ std::optional<GridChoice> choiceOf(const Context& context, const ExactNumber& mu
 
 // A: the multiple of the step nearest (an exact tie away from zero) to the
 // value that the zero of the compared doses gives; where that one gives no
-// change a meter can show, the other neighbour.
-std::optional<GridChoice> nearestToTheZero(const Context& context, const ExactNumber& zero)
+// change a meter can show, the other neighbour. Without one, `why` says
+// why not.
+std::optional<GridChoice> nearestToTheZero(const Context& context, const ExactNumber& zero, WithoutA& why)
 {
+    why = WithoutA::noReadings;
     const std::optional<ExactNumber> target = exactControllerValueFor(context.controller, context.set, zero);
     if (!target) return std::nullopt;
     const ExactNumber step = exactOfStep(*context.step);
     const ExactNumber nearest = nearestMultiple(*target, step);
-    if (std::optional<GridChoice> choice = choiceOf(context, nearest, nullptr)) return choice;
     const ExactNumber below = floorMultiple(*target, step);
-    return choiceOf(context, below == nearest ? ceilMultiple(*target, step) : below, nullptr);
+    for (const ExactNumber& multiple : {nearest, below == nearest ? ceilMultiple(*target, step) : below}) {
+        if (!gridValueOf(multiple, *context.step)) {
+            why = WithoutA::beyondTheGrid;
+        } else if (std::optional<GridChoice> choice = choiceOf(context, multiple, nullptr)) {
+            why = WithoutA::none;
+            return choice;
+        }
+    }
+    return std::nullopt;
 }
 
 // B: of the two multiples around the value that the best correction gives
@@ -212,9 +221,12 @@ DoseTable doseTable(const RefuelTable& table, const TypedRefuelTable& typed, con
     judgeTheDisplay(result, context);
 
     std::optional<GridChoice> best;
+    result.withoutA = WithoutA::beyondTheGrid;  // without a step the grid holds nothing
     if (context.step) {
         if (const std::optional<ExactNumber> zero = exactZeroCorrection(context.doses, true)) {
-            result.a = nearestToTheZero(context, *zero);
+            result.a = nearestToTheZero(context, *zero, result.withoutA);
+        } else {
+            result.withoutA = WithoutA::meanFixed;
         }
         best = bestOnTheGrid(context, even->value);
     }
@@ -255,6 +267,7 @@ DoseTable doseTable(const RefuelTable& table, const TypedRefuelTable& typed, con
         const std::optional<ExactNumber> change =
             exactChangeOfReadings(context.controller, context.set, exactOfGridValue(entered->value));
         if (change) result.meanAfter = answerNumber(*exactMeanError(context.doses, *change), 2);
+        result.unlikelyChange = change && abs(*change) > kLargestLikelyChangePercent;
     }
 
     if (earlier) {

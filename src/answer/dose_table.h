@@ -48,6 +48,18 @@ enum class OneCorrection {
     cannot,        // not even the exact best correction
 };
 
+// Why a table of compared doses has no A.
+enum class WithoutA {
+    none,           // A is there, or no dose was compared
+    meanFixed,      // no correction moves the mean of the compared doses: their raw values sum to 0
+    noReadings,     // no value on the controller's grid near the zero gives readings a meter can show
+    beyondTheGrid,  // the value lies beyond what the grid of the controller's step holds (kLargestGridCount)
+};
+
+// A value to enter that changes the readings by more than this, in percent,
+// is one no dispenser needs: a slip in in.txt or kolonka.txt is likelier.
+constexpr int kLargestLikelyChangePercent = 20;
+
 // What the run leaves the technician to do.
 enum class Advice {
     none,     // no value could be given
@@ -67,6 +79,7 @@ struct DoseTable {
     std::vector<double> limits;  // in force, the tighter first: kolonka.txt's one, or 0,25 and 0,5
     ErrorColumn now;             // as the dispenser pours today
     std::optional<GridChoice> a;
+    WithoutA withoutA = WithoutA::none;
     // A's zero is over the compared doses only, some dose not compared.
     bool aOverComparedDoses = false;
     // Only where its largest error shows smaller than A's; never without A.
@@ -81,6 +94,9 @@ struct DoseTable {
     OneCorrection oneCorrection = OneCorrection::fits;
     bool alreadySet = false;  // the value set now is, exactly, the value to enter
     Advice advice = Advice::none;
+    // The value to enter changes the readings by more than
+    // kLargestLikelyChangePercent, either way.
+    bool unlikelyChange = false;
     // The value set now as typed, with at least the step's decimals and its
     // form's unit ("1,00 %", "1000,00 имп/л", "1,0000"); empty without one.
     std::string setValueText;

@@ -16,6 +16,10 @@ constexpr auto kTitle = programText(u8"погрешность доз в проц
 constexpr auto kLineA = programText(u8"А: ");
 constexpr auto kForZeroMean = programText(u8" — для нулевой средней разности");
 constexpr auto kOfComparedDoses = programText(u8" сравненных доз");
+constexpr auto kNoA = programText(u8"А: нет — ");
+constexpr auto kMeanFixed = programText(u8"средняя разность от поправки не зависит\n");
+constexpr auto kNoReadings = programText(u8"ни одно значение контроллера не даёт показаний больше 0\n");
+constexpr auto kBeyondTheGrid = programText(u8"нужное значение слишком велико для шага контроллера\n");
 constexpr auto kLineB = programText(u8"Б: ");
 constexpr auto kForSmallestErrors = programText(u8" — для наименьшей погрешности доз\n");
 constexpr auto kDoseNotCompared = programText(u8"доза ");
@@ -80,6 +84,21 @@ constexpr auto kInTheControllerNow = programText(u8"в контроллере с
 constexpr auto kAfterTheLastRun = programText(u8", после прошлого расчёта — ");
 constexpr auto kCheckTheValue =
     programText(u8"проверьте, введено ли значение и верно ли «установлено» в kolonka.txt\n");
+
+// A value to enter beyond what a dispenser needs.
+constexpr auto kChangeAbove = programText(u8"изменение показаний больше ");
+constexpr auto kCheckBothFiles = programText(u8" %: проверьте in.txt и kolonka.txt\n");
+
+// Lines of their own within kWidestAnswerLine, the line end not counted.
+template <std::size_t... N>
+constexpr bool fitsAnAnswerLine(std::size_t fillIns, const ProgramText<N>&... pieces)
+{
+    return (pieces.characters + ... + fillIns) <= kWidestAnswerLine + 1;
+}
+static_assert(fitsAnAnswerLine(0, kNoA, kMeanFixed) && fitsAnAnswerLine(0, kNoA, kNoReadings) &&
+                  fitsAnAnswerLine(0, kNoA, kBeyondTheGrid),
+              "the reason for no A: a line of the answer");
+static_assert(fitsAnAnswerLine(3, kChangeAbove, kCheckBothFiles), "a change beyond the likely: a line of the answer");
 
 // A drift shows its rate from a month on.
 constexpr long kDaysOfAMonth = 30;
@@ -303,6 +322,23 @@ std::string lastRunLines(const DoseTable& table)
     return text;
 }
 
+// In A's place where there is none: why.
+std::string withoutALine(WithoutA why)
+{
+    std::string text(kNoA.view());
+    switch (why) {
+    case WithoutA::none:
+        return {};
+    case WithoutA::meanFixed:
+        return text + std::string(kMeanFixed.view());
+    case WithoutA::noReadings:
+        return text + std::string(kNoReadings.view());
+    case WithoutA::beyondTheGrid:
+        return text + std::string(kBeyondTheGrid.view());
+    }
+    return {};
+}
+
 std::string enterLines(const DoseTable& table)
 {
     const GridChoice* candidate = valueOfTheColumns(table);
@@ -391,6 +427,7 @@ std::string doseTableLinesAfter(const DoseTable& table)
         if (table.aOverComparedDoses) text += kOfComparedDoses.view();
         text += '\n';
     }
+    if (!table.a) text += withoutALine(table.withoutA);
     if (table.b) {
         text += kLineB.view();
         text += controllerValueText(controller, table.b->value);
@@ -401,6 +438,11 @@ std::string doseTableLinesAfter(const DoseTable& table)
     text += smallDosesLine(table);
     text += lastRunLines(table);
     text += enterLines(table);
+    if (table.unlikelyChange) {
+        text += kChangeAbove.view();
+        text += std::to_string(kLargestLikelyChangePercent);
+        text += kCheckBothFiles.view();
+    }
     return text;
 }
 

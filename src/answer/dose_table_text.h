@@ -18,10 +18,11 @@
 std::string doseTableText(const DoseTable& table);
 
 // The lines after the table alone, which the protocol gives under its own
-// table, in this order: A, B, the doses not compared, whether one correction
-// can do, the doses too small for the display, the hose's last run, what to
-// enter (with its two lines where it has them); without a compared dose only
-// the line of the doses not compared.
+// table, in this order: A (or why there is none), B, the doses not compared,
+// whether one correction can do, the doses too small for the display, the
+// hose's last run, what to enter (with its two lines where it has them) and,
+// for a change beyond kLargestLikelyChangePercent, that the files be
+// checked; without a compared dose only the line of the doses not compared.
 std::string doseTableLinesAfter(const DoseTable& table);
 
 // The words of the table, which the protocol's table takes too: the column

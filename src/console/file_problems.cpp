@@ -36,6 +36,9 @@ constexpr auto kFolderPathUnknown =
     programText(u8"\nпрограмма искала его в рабочей папке, но путь к ней узнать не удалось: ");
 constexpr auto kFolderNotViewable = programText(u8"\nпапку не удалось просмотреть: ");
 constexpr auto kDataFileIsAFolder = programText(u8"\nin.txt в этой папке — папка, а не файл");
+constexpr auto kDataFileNotRegular = programText(u8"\nin.txt в этой папке — не обычный файл (канал или устройство)");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, 0, kDataFileNotRegular),
+              "in.txt that is no regular file: a line that a console of 80 columns shows whole");
 constexpr auto kDataFileUnreadable = programText(u8"\nфайл in.txt есть, но прочитать его нельзя: ");
 constexpr auto kDataFileWithTxtAdded = programText(
     u8"\nв этой папке есть файл in.txt.txt: Windows скрывает расширение и показывает его как in.txt. "
@@ -47,6 +50,7 @@ constexpr auto kStartedInsideZip = programText(
 // kolonka.txt that is there but cannot be read: the run goes on without it.
 constexpr auto kDispenserFileUnreadable = programText(u8"\nвнимание: файл kolonka.txt есть, но прочитать его нельзя: ");
 constexpr auto kDispenserFileIsAFolder = programText(u8"\nвнимание: kolonka.txt в этой папке — папка, а не файл");
+constexpr auto kDispenserFileNotRegular = programText(u8"\nвнимание: kolonka.txt здесь — не обычный файл");
 constexpr auto kGoingOnWithout = programText(u8"; программа считает без него");
 constexpr auto kDispenserFileWithTxtAdded = programText(
     u8"\nвнимание: в этой папке есть файл kolonka.txt.txt: Windows скрывает расширение и показывает его как "
@@ -55,6 +59,8 @@ static_assert(isLineOfItsOwn(kDispenserFileUnreadable, kGoingOnWithout) &&
                   isLineOfItsOwn(kDispenserFileIsAFolder, kGoingOnWithout) &&
                   isLineOfItsOwn(kDispenserFileWithTxtAdded),
               "the warnings about kolonka.txt are lines of their own");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, 0, kDispenserFileNotRegular, kGoingOnWithout),
+              "kolonka.txt that is no regular file: a line that a console of 80 columns shows whole");
 
 }  // namespace
 
@@ -84,7 +90,7 @@ std::string whyNotWritten(unsigned long error, const char* name)
     return systemReason(error);
 }
 
-void explainMissingDataFile()
+void explainMissingDataFile(FileOpening opening)
 {
     const WorkingFolder folder = workingFolder();
     if (folder.error == 0) {
@@ -96,6 +102,7 @@ void explainMissingDataFile()
     }
     const DataFileLookup look = lookAtUnopenedFile(kDataFileName);
     if (look.isFolder) say(kDataFileIsAFolder);
+    if (opening == FileOpening::notRegular && !look.isFolder) say(kDataFileNotRegular);
     if (look.folderNotViewable) {
         say(kFolderNotViewable);
         writeConsole(systemReason(look.error));
@@ -111,15 +118,21 @@ void explainMissingDataFile()
 DispenserReading readDispenser()
 {
     DispenserReading reading;
-    if (std::optional<DispenserDescription> description = readDispenserFile(kDispenserFileName)) {
-        reading.description = std::move(*description);
-        reading.warnings = dispenserWarnings(reading.description.notices);
+    DispenserFile file = readDispenserFile(kDispenserFileName);
+    if (file.opening == FileOpening::opened) {
+        reading.description = std::move(file.description);
+        ShownWarnings warnings = shownDispenserWarnings(reading.description.notices);
+        reading.warnings = std::move(warnings.shown);
+        reading.warningCount = warnings.total;
         return reading;
     }
     const DataFileLookup look = lookAtUnopenedFile(kDispenserFileName);
     std::string text;
     if (look.isFolder) {
         text += kDispenserFileIsAFolder.view();
+        text += kGoingOnWithout.view();
+    } else if (file.opening == FileOpening::notRegular) {
+        text += kDispenserFileNotRegular.view();
         text += kGoingOnWithout.view();
     } else if (look.unreadable || look.folderNotViewable) {
         text += kDispenserFileUnreadable.view();
@@ -129,5 +142,6 @@ DispenserReading readDispenser()
         text += kDispenserFileWithTxtAdded.view();
     }
     if (!text.empty()) reading.warnings.push_back({WarningSubject::kolonkaTxt, text});
+    reading.warningCount = reading.warnings.size();
     return reading;
 }

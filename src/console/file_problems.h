@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "platform/record_files.h"
 #include "reading/dispenser_file.h"
 #include "text/warning.h"
 
@@ -18,14 +20,16 @@ std::string whyNotWritten(unsigned long error, const char* name);
 std::string systemReason(unsigned long error);
 
 // After the refusal for a missing in.txt: the folder the program looked in,
-// and what it found there that explains it.
-void explainMissingDataFile();
+// and what it found there that explains it; `opening` is how the open of
+// in.txt went (a FIFO or a device there is notRegular).
+void explainMissingDataFile(FileOpening opening);
 
 // kolonka.txt, and the warnings about it: about the file, when it is there
-// but cannot be read (a missing one is no fault: it is optional), and about
-// its lines.
+// but cannot be read or is no regular file (a missing one is no fault: it is
+// optional), and about its lines.
 struct DispenserReading {
     DispenserDescription description;
-    Warnings warnings;
+    Warnings warnings;             // as the console shows them (shownDispenserWarnings)
+    std::size_t warningCount = 0;  // every warning, those not shown counted
 };
 DispenserReading readDispenser();

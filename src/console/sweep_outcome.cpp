@@ -93,8 +93,10 @@ void tellTheAnswer(const SweepOutcome& outcome, const RunSoFar& run)
     const std::string answer = sweepAnswerText(record.answer, run.inTxtToMend);
     writeConsole(answer);
     record.warnings = run.warnings;
+    record.warningCount = run.warningCount;
     if (answer.ends_with(kAnswerRestsOnWarnings.view())) {
         record.warnings.push_back({WarningSubject::answer, "\n" + std::string(kAnswerRestsOnWarnings.view())});
+        ++record.warningCount;
     }
     recordTheRun(record, journal);
 }

@@ -42,14 +42,38 @@ struct ControllerFormRow {
     // Whether a value of the form needs the value set now: one of the percent
     // form without it is a change on top of whatever is set.
     bool needsSetValue;
+    // The values set that a controller of the form has, both ends taken: a
+    // value outside them in kolonka.txt is a slip, not a setting.
+    double lowestSetValue;
+    double highestSetValue;
+    // The coarsest step a controller of the form has: `largestStep` in its
+    // units, or, where `largestStepPerSetValue`, that share of the value set
+    // in force (pulses per litre are counted finer the more there are).
+    double largestStep;
+    bool largestStepPerSetValue;
 };
 
 inline constexpr ControllerFormRow kControllerForms[] = {
-    {ControllerForm::percent, "процент", "", " %", kPercentStep, ReadingsScale::onePlusPercent, false},
-    {ControllerForm::factor, "коэффициент", "коэффициент ", "", kFactorStep, ReadingsScale::byTheValue, true},
+    {ControllerForm::percent, "процент", "", " %", kPercentStep, ReadingsScale::onePlusPercent, false, -50.0, 50.0, 1.0,
+     false},
+    {ControllerForm::factor, "коэффициент", "коэффициент ", "", kFactorStep, ReadingsScale::byTheValue, true, 0.5, 2.0,
+     0.01, false},
     {ControllerForm::pulsesPerLitre, "импульсов на литр", "", " имп/л", kPulsesPerLitreStep,
-     ReadingsScale::byItsInverse, true},
+     ReadingsScale::byItsInverse, true, 1.0, 100000.0, 0.01, true},
 };
+
+// Each form's ranges hold its default step and keep the readings above 0.
+constexpr bool formsAreWithinThemselves()
+{
+    for (const ControllerFormRow& row : kControllerForms) {
+        const bool givesReadings =
+            row.scale == ReadingsScale::onePlusPercent ? row.lowestSetValue > -100.0 : row.lowestSetValue > 0.0;
+        const double coarsest = row.largestStep * (row.largestStepPerSetValue ? row.lowestSetValue : 1.0);
+        if (!givesReadings || !(row.lowestSetValue < row.highestSetValue) || row.defaultStep > coarsest) return false;
+    }
+    return true;
+}
+static_assert(formsAreWithinThemselves(), "a form's default step and values set lie within its own ranges");
 
 constexpr bool formsFitTheCodePage()
 {

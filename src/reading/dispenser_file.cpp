@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "doses/controller_grid.h"
+#include "exact/exact_number.h"
+#include "number_text/number_text.h"
 #include "text/folded_text.h"
 #include "text/text_file_encoding.h"
 #include "text/utf8_sequence.h"
@@ -36,6 +38,24 @@ bool cutToCharacters(std::string& text, std::size_t count)
     return true;
 }
 
+// UTF-8 text without its direction marks; whether it had any.
+bool removeDirectionMarks(std::string& text)
+{
+    std::string kept;
+    bool removed = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Sequence sequence = utf8SequenceAt(text, at);
+        if (isDirectionMark(sequence.codePoint) && sequence.valid) {
+            removed = true;
+        } else {
+            kept.append(text, at, sequence.length);
+        }
+        at += sequence.length;
+    }
+    if (removed) text = std::move(kept);
+    return removed;
+}
+
 // A number as a technician types it: a sign, digits with a decimal comma or
 // point, an exponent; nothing else but, where `percentSign` allows it, a
 // '%' at the end. Read as a double, rounded to nearest; none when it is not
@@ -58,6 +78,34 @@ std::optional<double> numberOf(std::string_view text, bool percentSign)
     const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+}
+
+// The exact value of a number of kolonka.txt that numberOf read as
+// `value`: its text's, as the answer computes on it (a '%' after it is its
+// unit), or the double's where the text has none.
+ExactNumber exactOfTyped(std::string_view text, double value)
+{
+    while (!text.empty() && (text.back() == '%' || isBlank(text.back()))) text.remove_suffix(1);
+    const std::optional<ExactNumber> exact = exactNumberFromText(text);
+    return exact ? *exact : ExactNumber(value);
+}
+
+// A step of the grid as the exact decimal it stands for.
+ExactNumber exactOfStep(GridStep step)
+{
+    ExactNumber exact(step.units);
+    for (int i = 0; i < step.decimals; ++i) exact /= 10;
+    return exact;
+}
+
+// The largest step of the form, exactly (its decimal, not the double
+// nearest it); none where it is a share of a value set that is not there.
+std::optional<ExactNumber> largestStepOf(const ControllerFormRow& form, const std::optional<ExactNumber>& set)
+{
+    const std::optional<ExactNumber> largest = exactNumberFromText(dToSettingStrWithComma(form.largestStep));
+    if (!form.largestStepPerSetValue) return largest;
+    if (!set || !largest) return std::nullopt;
+    return ExactNumber(*largest * *set);
 }
 
 struct KeyLine {
@@ -153,15 +201,17 @@ DispenserDescription readDispenserText(std::string_view bytes)
     const bool percent = trimmed(form.unit) == "%";
 
     // A value set in a form that fell back is in a form unknown: not taken.
+    std::optional<ExactNumber> exactSet;
     if (const std::optional<KeyLine>& line = givenFor(DispenserKey::setValue); line && !formFellBack) {
         const std::optional<double> value = numberOf(line->value, percent);
-        const double above = lowestSetValueAbove(controller.form);
+        if (value) exactSet = exactOfTyped(line->value, *value);
         if (!value) {
             notices.push_back(notice(DispenserNotice::Kind::notANumber, DispenserKey::setValue, *line));
-        } else if (!(*value > above)) {
-            DispenserNotice found = notice(DispenserNotice::Kind::outOfRange, DispenserKey::setValue, *line);
+        } else if (*exactSet < ExactNumber(form.lowestSetValue) || *exactSet > ExactNumber(form.highestSetValue)) {
+            DispenserNotice found = notice(DispenserNotice::Kind::setValueOutsideForm, DispenserKey::setValue, *line);
             found.form = controller.form;
             notices.push_back(found);
+            exactSet.reset();
         } else {
             controller.setValue = *value;
             controller.setValueText = line->value;
@@ -183,14 +233,32 @@ DispenserDescription readDispenserText(std::string_view bytes)
     controller.step = defaultStep(controller.form);
     if (const std::optional<KeyLine>& line = givenFor(DispenserKey::step); line && !formFellBack) {
         const std::optional<double> value = numberOf(line->value, percent);
-        if (!value || !gridStepOf(*value)) {
+        const std::optional<GridStep> step = value ? gridStepOf(*value) : std::nullopt;
+        // Judged against the value set as it stands after its own line.
+        const std::optional<ExactNumber> largest = largestStepOf(formRow(controller.form), exactSet);
+        if (!step) {
             DispenserNotice found =
                 notice(value ? DispenserNotice::Kind::outOfRange : DispenserNotice::Kind::notANumber,
                        DispenserKey::step, *line);
             found.form = controller.form;  // whose step is taken instead
             notices.push_back(found);
+        } else if (largest && exactOfStep(*step) > *largest) {
+            DispenserNotice found = notice(DispenserNotice::Kind::stepAboveLargest, DispenserKey::step, *line);
+            found.form = controller.form;
+            found.against = plainDecimalText(*largest, 0);
+            notices.push_back(found);
         } else {
             controller.step = *value;
+        }
+    }
+    // A value set off the step may be the slip of a digit, or a controller
+    // whose step kolonka.txt does not say: it is taken, and said.
+    if (const std::optional<KeyLine>& line = givenFor(DispenserKey::setValue); line && exactSet) {
+        const ExactNumber step = exactOfStep(*gridStepOf(controller.step));
+        if (!isInteger(ExactNumber(*exactSet / step))) {
+            DispenserNotice found = notice(DispenserNotice::Kind::setValueOffTheStep, DispenserKey::setValue, *line);
+            found.against = dToSettingStrWithComma(controller.step);
+            notices.push_back(found);
         }
     }
 
@@ -210,6 +278,12 @@ DispenserDescription readDispenserText(std::string_view bytes)
         const std::optional<KeyLine>& line = given[index];
         if (row.kind == KeyKind::setting || !line) continue;
         std::string recordText = line->value;
+        if (removeDirectionMarks(recordText)) {
+            notices.push_back(notice(DispenserNotice::Kind::directionMarks, row.key, *line));
+            recordText = std::string(trimmed(recordText));
+            // Marks alone are a text not given: the record leaves its blank.
+            if (recordText.empty()) continue;
+        }
         if (cutToCharacters(recordText, kLongestRecordText)) {
             notices.push_back(notice(DispenserNotice::Kind::textCut, row.key, *line));
         }
@@ -238,21 +312,17 @@ std::string recordText(const DispenserDescription& description, DispenserKey key
     return text == description.recordTexts.end() ? std::string() : text->second;
 }
 
-std::optional<DispenserDescription> readDispenserFile(const char* path)
+DispenserFile readDispenserFile(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return std::nullopt;
-    std::string bytes(kLargestDispenserFile + 1, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    const bool cut = bytes.size() > kLargestDispenserFile;
-    if (cut) bytes.resize(kLargestDispenserFile);
-    DispenserDescription description = readDispenserText(bytes);
-    if (cut) {
+    const FileStart start = readRegularFileStart(path, kLargestDispenserFile);
+    DispenserFile file;
+    file.opening = start.opening;
+    if (start.opening != FileOpening::opened) return file;
+    file.description = readDispenserText(start.bytes);
+    if (start.goesOn) {
         DispenserNotice found;
         found.kind = DispenserNotice::Kind::fileCut;
-        description.notices.push_back(found);
+        file.description.notices.push_back(found);
     }
-    return description;
+    return file;
 }

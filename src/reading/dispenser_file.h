@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doses/controller.h"
+#include "platform/record_files.h"
 #include "text/program_text.h"
 
 // kolonka.txt, the description of the dispenser that the technician may put
@@ -20,7 +21,10 @@
 // (text_file_encoding.h); the case of letters and the blanks around key and
 // value do not matter; blank lines and lines that start with '#' are skipped.
 // Every fault of a line is noted, and the line, or the setting, falls back to
-// what the program takes without it.
+// what the program takes without it. The texts of the record lose the
+// invisible characters that change the direction of text or hide it
+// (isDirectionMark), so that a text cannot show on the page or in Excel
+// otherwise than it reads.
 
 // The keys, each one row of kDispenserKeys.
 enum class DispenserKey {
@@ -131,7 +135,11 @@ struct DispenserNotice {
         unknownForm,          // `value` is no form: the percent form without a value set
         notANumber,           // `value` of `key` is no number: skipped
         outOfRange,           // `value` of `key` is out of its range: skipped
+        setValueOutsideForm,  // the value set `value` is outside the range of its form `form`: skipped
+        stepAboveLargest,     // the step `value` is above `against`, the largest of `form`: its default taken
+        setValueOffTheStep,   // the value set `value` is no multiple of the step `against`: taken as typed
         formWithoutSetValue,  // the form `form` without "установлено": the percent form without one
+        directionMarks,       // the text of `key` held characters that turn or hide text: removed
         textCut,              // the text of `key` is longer than kLongestRecordText: its start kept
         fileCut,              // the file goes on past kLargestDispenserFile: its start read
     };
@@ -143,6 +151,7 @@ struct DispenserNotice {
     int firstLine = 0;
     ControllerForm form =
         ControllerForm::percent;  // of a value set or a step out of its range, and of a form without its value
+    std::string against;          // the number a value was judged against, as the warning names it
 };
 
 struct DispenserDescription {
@@ -151,12 +160,26 @@ struct DispenserDescription {
     std::vector<DispenserNotice> notices;             // in line order
 };
 
+// Whether a character turns the direction of the text after it, or marks
+// one without being seen: the embeddings and overrides U+202A to U+202E,
+// the isolates U+2066 to U+2069, the marks U+200E, U+200F and U+061C.
+constexpr bool isDirectionMark(char32_t character)
+{
+    return (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069) ||
+           character == 0x200E || character == 0x200F || character == 0x061C;
+}
+
 // The text of the record that `key` gave; empty where it gave none.
 std::string recordText(const DispenserDescription& description, DispenserKey key);
 
 // The description that the bytes of a kolonka.txt give.
 DispenserDescription readDispenserText(std::string_view bytes);
 
-// kolonka.txt read from `path`: none when it cannot be opened or read (then
-// data_file_lookup.h tells whether it is missing or why not).
-std::optional<DispenserDescription> readDispenserFile(const char* path);
+// kolonka.txt read from `path`, only a regular file, and without waiting
+// (record_files.h): its description when opened; otherwise how the open
+// went (data_file_lookup.h tells more of why not).
+struct DispenserFile {
+    FileOpening opening = FileOpening::failed;
+    DispenserDescription description;  // when opened
+};
+DispenserFile readDispenserFile(const char* path);

@@ -28,8 +28,6 @@ constexpr auto kOr = programText(u8" или ");
 constexpr auto kValueOpen = programText(u8"«");
 constexpr auto kNotANumber = programText(u8"» не число");
 constexpr auto kOutOfRange = programText(u8"» вне допустимого: ");
-constexpr auto kAboveMinus100 = programText(u8"нужно больше -100");
-constexpr auto kAboveZero = programText(u8"нужно больше 0");
 constexpr auto kStepRange = programText(u8"нужно больше 0 и не больше ");
 constexpr auto kStepRangeEnd = programText(u8" знаков после запятой");
 constexpr auto kLimitRange = programText(u8"нужно больше 0 и меньше ");
@@ -44,17 +42,30 @@ constexpr auto kPercent = programText(u8" %");
 constexpr auto kFormWithout = programText(u8"для контроллера «");
 constexpr auto kFormWithoutEnd = programText(u8"» нужна строка «установлено: …» с нынешним значением");
 constexpr auto kShownAsPercentOnTop = programText(u8"; поправка показана в процентах к нынешней с шагом ");
+constexpr auto kDirectionMarks = programText(u8"убраны невидимые знаки направления текста");
+// The settings a controller of the form has.
+constexpr auto kNeededFrom = programText(u8"» — нужно от ");
+constexpr auto kUpTo = programText(u8" до ");
+constexpr auto kNotTaken = programText(u8", не учтено");
+constexpr auto kStepOpen = programText(u8"шаг «");
+constexpr auto kAbove = programText(u8"» больше ");
+constexpr auto kTaken = programText(u8", взят ");
+constexpr auto kNotAMultipleOfTheStep = programText(u8"» не кратно шагу ");
+constexpr auto kTakenAllTheSame = programText(u8", но учтено");
 constexpr auto kTextCut = programText(u8"текст длиннее ");
 constexpr auto kTextCutEnd = programText(u8" знаков, взяты первые");
+constexpr auto kMoreWarnings = programText(u8"\nвнимание: ещё предупреждений о kolonka.txt: ");
+constexpr auto kFirstShown = programText(u8" (показаны первые ");
+constexpr auto kFirstShownEnd = programText(u8")");
 constexpr auto kFileCut = programText(u8"\nвнимание: kolonka.txt длиннее ");
 constexpr auto kFileCutEnd = programText(u8" байт, прочитано только начало");
 
 static_assert(isLineOfItsOwn(kLine, kColon, kNoColon, kLineSkipped, kUnknownKey, kUnknownKeyEnd, kKey, kAlreadyOnLine,
                              kThisLineSkipped, kUnknownForm, kUnknownFormEnd, kValueOpen, kNotANumber, kOutOfRange,
-                             kAboveMinus100, kAboveZero, kStepRange, kStepRangeEnd, kLimitRange, kSkipped, kStepTaken,
-                             kLimitsTaken, kDisplayStepRange, kDisplayStepTaken, kLitres, kLimitsAnd, kPercent,
-                             kFormWithout, kFormWithoutEnd, kShownAsPercentOnTop, kTextCut, kTextCutEnd, kListEnd,
-                             kFormsEnd, kListComma, kOr),
+                             kStepRange, kStepRangeEnd, kLimitRange, kSkipped, kStepTaken, kLimitsTaken,
+                             kDisplayStepRange, kDisplayStepTaken, kLitres, kLimitsAnd, kPercent, kFormWithout,
+                             kFormWithoutEnd, kShownAsPercentOnTop, kTextCut, kTextCutEnd, kListEnd, kFormsEnd,
+                             kListComma, kOr),
               "a warning about a line of kolonka.txt: a line of its own");
 static_assert(isLineOfItsOwn(kFileCut, kFileCutEnd), "a kolonka.txt cut short: a line of its own");
 
@@ -66,6 +77,29 @@ constexpr std::size_t kShownCharacters = 40;
 // step or limit, a count).
 constexpr std::size_t kLineNumberDigits = 5;
 static_assert(kLargestDispenserFile < 100'000, "a line number of kolonka.txt has at most five digits");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, kLineNumberDigits + 2, kMoreWarnings, kFirstShown,
+                              kFirstShownEnd),
+              "the warnings not shown: a line that a console of 80 columns shows whole");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, kLineNumberDigits, kLine, kColon, kDirectionMarks),
+              "direction marks removed: a line that a console of 80 columns shows whole");
+// The warnings about a controller's settings keep to a console of 80 columns
+// for the kolonka.txt of a dispenser: a line number of two digits, a number
+// typed in up to seven characters ("1000,00"), a step or a largest step of
+// as many, and the two ends of a form's range ("1" and "100000").
+constexpr std::size_t kUsualLineNumberDigits = 2;
+constexpr std::size_t kUsualNumberCharacters = 7;
+constexpr std::size_t kLongestFormRange = 7;
+static_assert(isWarningWithin(kWidestConsoleLine + 1,
+                              kUsualLineNumberDigits + kUsualNumberCharacters + kLongestFormRange, kLine, kColon,
+                              kValueOpen, kNeededFrom, kUpTo, kNotTaken),
+              "a value set outside its form's range: a line that a console of 80 columns shows whole");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, kUsualLineNumberDigits + 3 * kUsualNumberCharacters, kLine,
+                              kColon, kStepOpen, kAbove, kTaken),
+              "a step above its form's largest: a line that a console of 80 columns shows whole");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, kUsualLineNumberDigits + 2 * kUsualNumberCharacters, kLine,
+                              kColon, kValueOpen, kNotAMultipleOfTheStep, kTakenAllTheSame),
+              "a value set off the step: a line that a console of 80 columns shows whole");
+
 constexpr std::size_t kLongestQuoted = longestShownText(kShownCharacters);
 constexpr std::size_t kLongestOwnNumber = 10;
 
@@ -144,9 +178,6 @@ std::string insteadOf(const DispenserNotice& notice)
 std::string rangeOf(const DispenserNotice& notice)
 {
     switch (notice.key) {
-    case DispenserKey::setValue:
-        // A value set is checked in its form.
-        return std::string(lowestSetValueAbove(notice.form) < 0.0 ? kAboveMinus100.view() : kAboveZero.view());
     case DispenserKey::step:
         return std::string(kStepRange.view()) + std::to_string(kMostStepDecimals) + std::string(kStepRangeEnd.view());
     case DispenserKey::limit:
@@ -180,10 +211,22 @@ std::string whatIsWrong(const DispenserNotice& notice)
     case Kind::outOfRange:
         return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kOutOfRange.view()) +
                rangeOf(notice) + insteadOf(notice);
+    case Kind::setValueOutsideForm:
+        return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kNeededFrom.view()) +
+               dToSettingStrWithComma(formRow(notice.form).lowestSetValue) + std::string(kUpTo.view()) +
+               dToSettingStrWithComma(formRow(notice.form).highestSetValue) + std::string(kNotTaken.view());
+    case Kind::stepAboveLargest:
+        return std::string(kStepOpen.view()) + quoted(notice.value) + std::string(kAbove.view()) + notice.against +
+               std::string(kTaken.view()) + dToSettingStrWithComma(defaultStep(notice.form));
+    case Kind::setValueOffTheStep:
+        return std::string(kValueOpen.view()) + quoted(notice.value) + std::string(kNotAMultipleOfTheStep.view()) +
+               notice.against + std::string(kTakenAllTheSame.view());
     case Kind::formWithoutSetValue:
         return std::string(kFormWithout.view()) + quoted(std::string(controllerFormName(notice.form))) +
                std::string(kFormWithoutEnd.view()) + std::string(kShownAsPercentOnTop.view()) +
                dToSettingStrWithComma(defaultStep(kFallbackForm));
+    case Kind::directionMarks:
+        return std::string(kDirectionMarks.view());
     case Kind::textCut:
         return std::string(kTextCut.view()) + std::to_string(kLongestRecordText) + std::string(kTextCutEnd.view()) +
                " " + std::to_string(kLongestRecordText);
@@ -193,23 +236,46 @@ std::string whatIsWrong(const DispenserNotice& notice)
     return {};
 }
 
+Warning warningOf(const DispenserNotice& notice)
+{
+    Warning warning{WarningSubject::kolonkaTxt, ""};
+    std::string& text = warning.text;
+    if (notice.kind == DispenserNotice::Kind::fileCut) {
+        text += kFileCut.view();
+        text += std::to_string(kLargestDispenserFile);
+        text += kFileCutEnd.view();
+        return warning;
+    }
+    text += kLine.view();
+    text += std::to_string(notice.lineNumber);
+    text += kColon.view();
+    text += whatIsWrong(notice);
+    return warning;
+}
+
 }  // namespace
 
 Warnings dispenserWarnings(const std::vector<DispenserNotice>& notices)
 {
     Warnings warnings;
-    for (const DispenserNotice& notice : notices) {
-        std::string& text = warnings.emplace_back(Warning{WarningSubject::kolonkaTxt, ""}).text;
-        if (notice.kind == DispenserNotice::Kind::fileCut) {
-            text += kFileCut.view();
-            text += std::to_string(kLargestDispenserFile);
-            text += kFileCutEnd.view();
-            continue;
-        }
-        text += kLine.view();
-        text += std::to_string(notice.lineNumber);
-        text += kColon.view();
-        text += whatIsWrong(notice);
+    for (const DispenserNotice& notice : notices) warnings.push_back(warningOf(notice));
+    return warnings;
+}
+
+ShownWarnings shownDispenserWarnings(const std::vector<DispenserNotice>& notices)
+{
+    ShownWarnings warnings;
+    warnings.total = notices.size();
+    for (std::size_t i = 0; i < notices.size() && i < kMostDispenserWarningsShown; ++i) {
+        warnings.shown.push_back(warningOf(notices[i]));
+    }
+    if (notices.size() > kMostDispenserWarningsShown) {
+        std::string text(kMoreWarnings.view());
+        text += std::to_string(notices.size() - kMostDispenserWarningsShown);
+        text += kFirstShown.view();
+        text += std::to_string(kMostDispenserWarningsShown);
+        text += kFirstShownEnd.view();
+        warnings.shown.push_back({WarningSubject::kolonkaTxt, text});
     }
     return warnings;
 }

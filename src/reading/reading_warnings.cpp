@@ -22,6 +22,12 @@ constexpr auto kFewLinesBefore = programText(u8"\nвнимание: в файл�
 constexpr auto kFewLinesAfter = programText(u8"), недостающие значения взяты равными 0");
 constexpr auto kMoreThanTenLines =
     programText(u8"\nвнимание: в файле in.txt больше десяти строк, строки после десятой не прочитаны");
+constexpr auto kNotReadWhole = programText(u8"\nвнимание: in.txt прочитан не весь: ");
+constexpr auto kLongLine = programText(u8"строка ");
+constexpr auto kLongerThan = programText(u8" длиннее ");
+constexpr auto kBytes = programText(u8" байт");
+constexpr auto kBlanksAfterTheTenthLine = programText(u8"за десятой строкой больше ");
+constexpr auto kBytesOfBlanks = programText(u8" байт пробелов");
 constexpr auto kRefuelling = programText(u8"\nвнимание: заправка ");
 constexpr auto kNotLikeTheOthers = programText(u8" не похожа на остальные: для неё одной поправка была бы ");
 constexpr auto kForTheOthersFrom = programText(u8", для остальных — от ");
@@ -68,6 +74,13 @@ static_assert(isWarningWithin(kLongestReadingWarning, digitsUpTo(kValueLineCount
               "a short file: a line of its own within kLongestReadingWarning");
 static_assert(isWarningWithin(kLongestReadingWarning, 0, kMoreThanTenLines),
               "text after the tenth line: a line of its own within kLongestReadingWarning");
+static_assert(isWarningWithin(kWidestConsoleLine + 1,
+                              digitsUpTo(kValueLineCount) + digitsUpTo(static_cast<int>(kLongestInTxtLine)),
+                              kNotReadWhole, kLongLine, kLongerThan, kBytes),
+              "a line too long to be read: a line of its own that a console of 80 columns shows whole");
+static_assert(isWarningWithin(kWidestConsoleLine + 1, digitsUpTo(static_cast<int>(kLookedAtAfterTheTenthLine)),
+                              kNotReadWhole, kBlanksAfterTheTenthLine, kBytesOfBlanks),
+              "blanks after the tenth line: a line of its own that a console of 80 columns shows whole");
 static_assert(isWarningWithin(kLongestReadingWarning,
                               digitsUpTo(kRefuelCount) + kLongestValueText + digitsUpTo(kValueLineCount), kRefuelling,
                               kMeterZero, kCheckLine, kOfInTxt),
@@ -103,6 +116,21 @@ Warnings readingWarnings(const ReadingNotes& notes)
         text += fToValueAsReadStrWithComma(line.value);
         if (line.point == LineNotice::Point::decimal) text += kUseComma.view();
         if (line.point == LineNotice::Point::thousands) text += kNoThousandsSeparator.view();
+    }
+    if (notes.stop != ReadingStop::atTheEnd) {
+        std::string text(kNotReadWhole.view());
+        if (notes.stop == ReadingStop::inALongLine) {
+            text += kLongLine.view();
+            text += std::to_string(notes.lineCount);
+            text += kLongerThan.view();
+            text += std::to_string(kLongestInTxtLine);
+            text += kBytes.view();
+        } else {
+            text += kBlanksAfterTheTenthLine.view();
+            text += std::to_string(kLookedAtAfterTheTenthLine);
+            text += kBytesOfBlanks.view();
+        }
+        warnings.push_back({WarningSubject::inTxtFile, text});
     }
     if (notes.lineCount < kValueLineCount) {
         std::string text(kFewLinesBefore.view());

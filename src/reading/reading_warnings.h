@@ -14,8 +14,9 @@ constexpr std::size_t kLongestReadingWarning = 200;
 
 // The warnings about in.txt that the console shows after the reading: one
 // for each line whose value is not plainly its number, in
-// line order, then one for a file of fewer than ten lines or one with text
-// after its tenth line. Values are named as read (the shortest text that
+// line order, then one for a file that was not read to its end (each of those
+// within a line of kWidestConsoleLine characters, program_text.h), then one for a file of
+// fewer than ten lines or one with text after its tenth line. Values are named as read (the shortest text that
 // reads back as the same float), not as the table cuts them. Each is a line
 // of its own that begins with a line end, at most kLongestReadingWarning
 // characters.

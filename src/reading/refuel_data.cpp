@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,85 +18,129 @@ namespace {
 // are ASCII.
 enum class TextEncoding { singleByte, utf16LittleEndian, utf16BigEndian };
 
-constexpr unsigned char kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
-constexpr unsigned char kUtf16LittleEndianMark[] = {0xFF, 0xFE};
-constexpr unsigned char kUtf16BigEndianMark[] = {0xFE, 0xFF};
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-// Consumes the mark when the stream starts with it; otherwise gives the bytes
-// it looked at back to the first line.
-template <std::size_t N>
-bool consumeMark(std::istream& in, const unsigned char (&mark)[N])
+struct MarkedText {
+    TextEncoding encoding = TextEncoding::singleByte;
+    std::size_t markLength = 0;
+};
+
+MarkedText byteOrderMarkOf(std::string_view bytes)
 {
-    std::size_t matched = 0;
-    while (matched < N && in.peek() == mark[matched]) {
-        in.get();
-        ++matched;
+    if (bytes.starts_with(kUtf8Mark)) return {TextEncoding::singleByte, kUtf8Mark.size()};
+    if (bytes.starts_with(kUtf16LittleEndianMark)) return {TextEncoding::utf16LittleEndian, 2};
+    if (bytes.starts_with(kUtf16BigEndianMark)) return {TextEncoding::utf16BigEndian, 2};
+    return {};
+}
+
+// The bytes read so far, where the reading is in them, and whether the file
+// goes on past them.
+struct Cursor {
+    std::string_view bytes;
+    bool goesOn = false;
+    TextEncoding encoding = TextEncoding::singleByte;
+    std::size_t at = 0;
+};
+
+// How a line ended.
+enum class LineEnd {
+    none,        // no line: the file ended before it
+    lineFeed,    // at a line feed, which is consumed
+    fileEnd,     // at the end of the file, without a line end
+    tooLong,     // after kLongestInTxtLine bytes, with more of the line to come
+    neededMore,  // at the end of the bytes read, with more of the file to come
+};
+
+// The UTF-16 code unit at `at`, which must hold two bytes.
+unsigned utf16UnitAt(const Cursor& cursor, std::size_t at)
+{
+    const unsigned first = static_cast<unsigned char>(cursor.bytes[at]);
+    const unsigned second = static_cast<unsigned char>(cursor.bytes[at + 1]);
+    return cursor.encoding == TextEncoding::utf16BigEndian ? first << 8 | second : second << 8 | first;
+}
+
+LineEnd singleByteLine(Cursor& cursor, std::string& line)
+{
+    const std::string_view rest = cursor.bytes.substr(cursor.at);
+    const std::size_t lineFeed = rest.substr(0, kLongestInTxtLine + 1).find('\n');
+    if (lineFeed != std::string_view::npos) {
+        line.assign(rest.substr(0, lineFeed));
+        cursor.at += lineFeed + 1;
+        return LineEnd::lineFeed;
     }
-    if (matched == N) return true;
-    in.clear(in.rdstate() & ~std::ios::eofbit);
-    while (matched-- > 0) in.unget();
-    return false;
+    if (rest.size() > kLongestInTxtLine) {
+        line.assign(rest.substr(0, kLongestInTxtLine));
+        cursor.at += kLongestInTxtLine;
+        return LineEnd::tooLong;
+    }
+    line.assign(rest);
+    cursor.at = cursor.bytes.size();
+    if (cursor.goesOn) return LineEnd::neededMore;
+    return rest.empty() ? LineEnd::none : LineEnd::fileEnd;
 }
 
-TextEncoding readByteOrderMark(std::istream& in)
-{
-    if (consumeMark(in, kUtf8Mark)) return TextEncoding::singleByte;
-    if (consumeMark(in, kUtf16LittleEndianMark)) return TextEncoding::utf16LittleEndian;
-    if (consumeMark(in, kUtf16BigEndianMark)) return TextEncoding::utf16BigEndian;
-    return TextEncoding::singleByte;
-}
-
-// The next UTF-16 code unit, or -1 at the end of the file; half a unit at
-// the end of a cut file counts as the end.
-long getUtf16Unit(std::istream& in, bool bigEndian)
-{
-    const int first = in.get();
-    if (first == std::char_traits<char>::eof()) return -1;
-    const int second = in.get();
-    if (second == std::char_traits<char>::eof()) return -1;
-    return bigEndian ? first << 8 | second : second << 8 | first;
-}
-
-// One line of UTF-16 text as Windows-1251 text: it ends at a line feed,
-// which is consumed, or at the end of the file, which sets eof as
-// std::getline does. A character the code page lacks becomes '?', a byte that
-// no number contains, so numbers end where they end in a single-byte file.
-// Half a character at the end of a cut file is dropped. Returns whether there
-// was a line: a character or a line end.
-bool getUtf16Line(std::istream& in, std::string& line, bool bigEndian)
+// One line of UTF-16 text as Windows-1251 text. A character the code page
+// lacks becomes '?', a byte that no number contains, so numbers end where
+// they end in a single-byte file. Half a character at the end of a cut file
+// is dropped.
+LineEnd utf16Line(Cursor& cursor, std::string& line)
 {
     line.clear();
-    for (bool any = false;; any = true) {
-        const long unit = getUtf16Unit(in, bigEndian);
-        if (unit < 0) return any;
-        if (unit == '\n') return true;
+    const std::size_t begin = cursor.at;
+    for (std::size_t at = begin;; at += 2) {
+        if (at + 2 > cursor.bytes.size()) {
+            cursor.at = cursor.bytes.size();
+            if (cursor.goesOn) return LineEnd::neededMore;
+            return at == begin ? LineEnd::none : LineEnd::fileEnd;
+        }
+        const unsigned unit = utf16UnitAt(cursor, at);
+        if (unit == '\n') {
+            cursor.at = at + 2;
+            return LineEnd::lineFeed;
+        }
+        if (at - begin == kLongestInTxtLine) {
+            cursor.at = at;
+            return LineEnd::tooLong;
+        }
         if (unit >= 0xDC00 && unit <= 0xDFFF) continue;  // the second half of a pair: one '?' stands for both
         const unsigned char byte = cp1251Byte(static_cast<char32_t>(unit));
         line += byte != 0 || unit == 0 ? static_cast<char>(byte) : '?';
     }
 }
 
-bool getLine(std::istream& in, std::string& line, TextEncoding encoding)
+LineEnd nextLine(Cursor& cursor, std::string& line)
 {
-    if (encoding == TextEncoding::singleByte) return static_cast<bool>(std::getline(in, line));
-    return getUtf16Line(in, line, encoding == TextEncoding::utf16BigEndian);
+    return cursor.encoding == TextEncoding::singleByte ? singleByteLine(cursor, line) : utf16Line(cursor, line);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Whether anything but blanks, tabs and line ends is left in the file. Reads
-// only up to the first such character: the rest of a large file is not read.
-// A Ctrl+Z in single-byte text ends it, as Windows's text mode has it, so that
-// a file from an old editor is judged alike on every system.
-bool textFollows(std::istream& in, TextEncoding encoding)
+// What follows the tenth line end, looked at up to the first character that
+// is not a blank, a tab or a line end, and over kLookedAtAfterTheTenthLine
+// bytes at most: the rest of a large file is not read. A Ctrl+Z in
+// single-byte text ends it, as Windows's text mode has it, so that a file
+// from an old editor is judged alike on every system.
+enum class Tail { nothing, text, unreadBlanks, neededMore };
+
+Tail tailAfterTheTenthLine(const Cursor& cursor)
 {
-    constexpr long kCtrlZ = 0x1A;
-    const bool singleByte = encoding == TextEncoding::singleByte;
-    for (;;) {
-        const long character = singleByte ? in.get() : getUtf16Unit(in, encoding == TextEncoding::utf16BigEndian);
-        if (character < 0 || (singleByte && character == kCtrlZ)) return false;
-        if (character != '\n' && (character > 0x7F || !isBlank(static_cast<char>(character)))) return true;
+    constexpr unsigned kCtrlZ = 0x1A;
+    const bool singleByte = cursor.encoding == TextEncoding::singleByte;
+    const std::size_t unitSize = singleByte ? 1 : 2;
+    const std::size_t end = std::min(cursor.bytes.size(), cursor.at + kLookedAtAfterTheTenthLine);
+    std::size_t at = cursor.at;
+    for (; at + unitSize <= end; at += unitSize) {
+        const unsigned character = singleByte ? static_cast<unsigned char>(cursor.bytes[at]) : utf16UnitAt(cursor, at);
+        if (singleByte && character == kCtrlZ) return Tail::nothing;
+        if (character != '\n' && (character > 0x7F || !isBlank(static_cast<char>(character)))) return Tail::text;
     }
+    if (at - cursor.at >= kLookedAtAfterTheTenthLine) {
+        return at < cursor.bytes.size() || cursor.goesOn ? Tail::unreadBlanks : Tail::nothing;
+    }
+    // The bytes ended first, perhaps inside a character.
+    return cursor.goesOn ? Tail::neededMore : Tail::nothing;
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -132,57 +175,114 @@ void noteLine(const std::string& line, int lineNumber, float value, std::size_t 
     notes.lines.push_back({lineNumber, std::move(text), value, false, pointAfterTheNumber(rest)});
 }
 
-// One group of five values. The end-of-file test comes before every read, so
-// a file that ends inside a group stops it; a read that meets the end before
-// any character still stores 0 for its place.
-void readGroup(std::istream& in, TextEncoding encoding, RefuelTable& table, float RefuelPair::*field,
-               std::string TypedRefuelling::*typed, ReadingNotes& notes)
+// One group of five values. A line that the file's end, or the reading's,
+// ended stops the reading: the values after it stay 0. Returns whether the
+// reading goes on.
+bool readGroup(Cursor& cursor, RefuelTable& table, float RefuelPair::*field, std::string TypedRefuelling::*typed,
+               ReadingNotes& notes, bool& neededMore)
 {
     std::string line;
-    for (std::size_t i = 0; i < table.size() && !in.eof() && !in.bad(); ++i) {
-        const bool wasLine = getLine(in, line, encoding);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const LineEnd end = nextLine(cursor, line);
+        if (end == LineEnd::none) return false;
         const NumberPrefix number = readNumberWithComma(line);
         const auto value = static_cast<float>(number.value);  // double, then rounded to single
         table[i].*field = value;
         // The number's own text, without the white space the reading skipped.
         const std::size_t start = line.find_first_not_of(" \t\n\v\f\r");
         notes.typed[i].*typed = number.end > 0 && start < number.end ? line.substr(start, number.end - start) : "";
-        if (!wasLine) continue;  // the end of the file, not a line
         ++notes.lineCount;
         noteLine(line, notes.lineCount, value, number.end, notes);
+        if (end == LineEnd::lineFeed) continue;
+        if (end == LineEnd::tooLong || end == LineEnd::neededMore) notes.stop = ReadingStop::inALongLine;
+        neededMore = end == LineEnd::neededMore;
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
-bool readRefuelValues(std::istream& in, RefuelTable& table, ReadingNotes& notes)
+bool readRefuelBytes(std::string_view bytes, bool goesOn, RefuelTable& table, ReadingNotes& notes)
 {
     table = RefuelTable{};
     notes = ReadingNotes{};
-    const TextEncoding encoding = readByteOrderMark(in);
-    readGroup(in, encoding, table, &RefuelPair::reference, &TypedRefuelling::reference, notes);
-    readGroup(in, encoding, table, &RefuelPair::raw, &TypedRefuelling::raw, notes);
-    // The tenth line ended with a line end and the file goes on.
-    if (notes.lineCount == kValueLineCount && in.good()) notes.textAfterTheTenthLine = textFollows(in, encoding);
-    return !in.bad();
+    const MarkedText marked = byteOrderMarkOf(bytes);
+    Cursor cursor{bytes, goesOn, marked.encoding, marked.markLength};
+    bool neededMore = false;
+    if (readGroup(cursor, table, &RefuelPair::reference, &TypedRefuelling::reference, notes, neededMore) &&
+        readGroup(cursor, table, &RefuelPair::raw, &TypedRefuelling::raw, notes, neededMore)) {
+        // The tenth line ended with a line end.
+        switch (tailAfterTheTenthLine(cursor)) {
+        case Tail::nothing:
+            break;
+        case Tail::text:
+            notes.textAfterTheTenthLine = true;
+            break;
+        case Tail::neededMore:
+            neededMore = true;
+            [[fallthrough]];
+        case Tail::unreadBlanks:
+            notes.stop = ReadingStop::inBlanksAfterTheTenthLine;
+            break;
+        }
+    }
+    return neededMore;
 }
 
-bool readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path)
+bool readRefuelValues(std::istream& in, RefuelTable& table, ReadingNotes& notes)
 {
-    // A UTF-16 file is read as bytes: in the text mode of Windows a byte 0x1A
-    // inside a character would end it. Single-byte text is read in text mode,
-    // as Windows reads text (CR LF as a line end, Ctrl+Z as the end).
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return false;
-    if (readByteOrderMark(in) != TextEncoding::singleByte) {
-        in.clear();
-        in.seekg(0);
-    } else {
-        in.close();
-        in.open(path);
-        if (!in.is_open()) return false;
+    std::string bytes(kMostOfInTxtRead + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) return false;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const bool goesOn = bytes.size() > kMostOfInTxtRead;
+    if (goesOn) bytes.resize(kMostOfInTxtRead);
+    readRefuelBytes(bytes, goesOn, table, notes);
+    return true;
+}
+
+TextModeText asReadInTextMode(std::string_view bytes)
+{
+    constexpr char kCtrlZ = 0x1A;
+    TextModeText text;
+    const std::size_t ctrlZ = bytes.find(kCtrlZ);
+    text.endedAtCtrlZ = ctrlZ != std::string_view::npos;
+    bytes = bytes.substr(0, ctrlZ);
+    text.bytes.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+        text.bytes += bytes[i];
     }
-    const bool read = readRefuelValues(in, table, notes);
-    in.close();
-    return read;
+    return text;
+}
+
+namespace {
+
+// The first read takes what nearly every in.txt holds whole; a file that
+// needs more is read again from its start with twice as much, up to
+// kMostOfInTxtRead, so that what is read stays within twice what the
+// reading needs.
+constexpr std::size_t kFirstRead = 4 * 1024;
+
+}  // namespace
+
+FileOpening readRefuelFile(RefuelTable& table, ReadingNotes& notes, const char* path)
+{
+    for (std::size_t limit = kFirstRead;; limit = std::min(2 * limit, kMostOfInTxtRead)) {
+        FileStart start = readRegularFileStart(path, limit);
+        if (start.opening != FileOpening::opened) return start.opening;
+#ifdef _WIN32
+        // A UTF-16 file is read as bytes: in the text mode of Windows a byte
+        // 0x1A inside a character would end it.
+        if (byteOrderMarkOf(start.bytes).encoding == TextEncoding::singleByte) {
+            TextModeText text = asReadInTextMode(start.bytes);
+            start.bytes = std::move(text.bytes);
+            if (text.endedAtCtrlZ) start.goesOn = false;
+        }
+#endif
+        if (!readRefuelBytes(start.bytes, start.goesOn, table, notes) || limit == kMostOfInTxtRead) {
+            return FileOpening::opened;
+        }
+    }
 }

@@ -213,8 +213,7 @@ std::vector<JournalColumn> journalColumns()
                            const GridChoice* entered = doses ? valueToEnter(*doses) : nullptr;
                            return entered && controllerValuesOf(record) ? gridText(entered->value) : std::string();
                        })});
-    columns.push_back(
-        {"предупреждений", [](const RunRecord& record) { return std::to_string(record.warnings.size()); }});
+    columns.push_back({"предупреждений", [](const RunRecord& record) { return std::to_string(record.warningCount); }});
     columns.push_back({"версия", [](const RunRecord&) { return std::string(kProgramVersion); }});
     // What the next visit starts from.
     columns.push_back({"предел, %", numberOf([](const RunRecord& record) {

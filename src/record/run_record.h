@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ struct RunRecord {
     SweepAnswer answer;
     DispenserDescription dispenser;  // the settings and the texts of kolonka.txt
     Warnings warnings;               // every warning of the run, in the order the console showed them
+    // How many warnings the run gave: those of `warnings` and those the
+    // console only counted, not the line that counts them.
+    std::size_t warningCount = 0;
     LocalTime time;
     std::string pageName;  // the page the run kept, for the journal
 };

@@ -91,6 +91,12 @@ constexpr bool isLineOfItsOwn(const ProgramText<First>& first, const ProgramText
            ((rest.view().find('\n') == npos) && ...);
 }
 
+// The widest line that a console of 80 columns shows as one line: a line
+// that fills the last column wraps in some consoles. A new message keeps
+// within it where its fill-ins allow: isWarningWithin(kWidestConsoleLine + 1,
+// ...), its line end counted.
+constexpr std::size_t kWidestConsoleLine = 79;
+
 // And with the longest texts that the program fills in between its pieces
 // (`longestFillIns` characters in all) it takes at most `limit` characters,
 // its line end counted.
