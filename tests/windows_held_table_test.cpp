@@ -1,7 +1,7 @@
 // Windows only: out.txt held open by another program, as Excel holds a table
 // it shows. The program says so in Russian with what to do, ends with status
 // 1 and leaves the held table as it was. zhurnal.csv held so: the answer and
-// the protocol stand, the journal is left as it was and the warning says
+// the run's page stand, the journal is left as it was and the warning says
 // why, with status 0.
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "program_texts.h"
 #include "text/cp1251_text.h"
@@ -76,13 +77,19 @@ TEST(JournalHeldByAnotherProgram, IsNamedAfterTheAnswerAndTheJournalIsKept)
 
     ASSERT_TRUE(program.started);
     EXPECT_EQ(program.exitCode, 0u);
+    // The run's page, named for the minute it ran in: the only one here.
+    std::vector<std::string> pages;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("protokol-")) pages.push_back(name);
+    }
+    ASSERT_EQ(pages.size(), 1u);
     const std::string printed = utf8FromCp1251(program.printed);
     EXPECT_TRANSCRIPT_ENDS_WITH(
-        printed,
-        withCrLf(kFuelDoses + "внимание: строка журнала zhurnal.csv не записана: " + kOpenInAnotherProgram + "\n") +
-            utf8FromCp1251(pause.printed));
+        printed, withCrLf(kFuelDoses + "протокол: " + pages.front() +
+                          "\nвнимание: строка журнала zhurnal.csv не записана: " + kOpenInAnotherProgram + "\n") +
+                     utf8FromCp1251(pause.printed));
     EXPECT_TRANSCRIPT(bytesOf(folder / "zhurnal.csv"), journal);
-    EXPECT_TRUE(fs::exists(folder / "protokol.html"));
     fs::remove_all(folder);
 }
 
