@@ -1,14 +1,17 @@
 // Linux: the hose's last run read back from a journal of 100,000 lines (of
-// twenty hoses, this program's header and line width), against reading the
-// journal's bytes once, as `cat zhurnal.csv > /dev/null` does. Prints the
-// median of five rounds of each, their ratio, and the growth of the peak
-// memory over the reading back: the goal is a ratio of at most 3 and memory
-// that does not grow with the journal.
+// twenty hoses, this program's header and line width), against the command
+// `cat zhurnal.csv > /dev/null` and against the bare reading of its bytes in
+// this process (cat's loop without its start). Prints the median of five
+// rounds of each, the ratios, and the growth of the peak memory over the
+// reading back: the goal is a ratio of at most 3 against cat and memory that
+// does not grow with the journal.
 //
 // Usage: journal_history_timing [LINES]   (100000 when not given)
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,7 +53,9 @@ std::string lineOf(int dispenser, int nozzle, int day)
 {
     const std::size_t width = journalColumnNames().size();
     std::vector<std::string> fields(width);
-    fields[*journalColumn(kJournalDateColumn)] = (day < 9 ? "0" : "") + std::to_string(day % 28 + 1) + ".03.2026";
+    std::string date = std::to_string(day % 28 + 1);
+    if (date.size() < 2) date.insert(0, 1, '0');
+    fields[*journalColumn(kJournalDateColumn)] = date + ".03.2026";
     fields[*journalColumn(kJournalTimeColumn)] = "10:30";
     fields[*journalColumn("АЗС")] = "АЗС № 12, г. Тверь, ул. Лесная, 5";
     fields[*journalColumn("ТРК")] = std::to_string(dispenser);
@@ -94,6 +99,21 @@ int main(int argc, char** argv)
         ::close(in);
     });
 
+    // The goal's own yardstick: the command itself, its start included.
+    const double cat = medianSeconds([&] {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        char catName[] = "cat";
+        char* const arguments[] = {catName, const_cast<char*>(path.c_str()), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "cat", &actions, nullptr, arguments, environ) == 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    });
+
     // Read back as a run reads it: the last line of one hose.
     const long before = peakKibibytes();
     std::size_t found = 0;
@@ -110,8 +130,11 @@ int main(int argc, char** argv)
     });
     const long growth = peakKibibytes() - before;
 
-    std::printf("bytes read once: %.4f s; read back for the hose's last run: %.4f s; ratio %.2f (goal: at most 3)\n",
-                once, readBack, readBack / once);
+    std::printf("cat zhurnal.csv > /dev/null: %.4f s; its bytes read once here: %.4f s\n", cat, once);
+    std::printf(
+        "read back for the hose's last run: %.4f s; ratio %.2f against cat (goal: at most 3), %.2f against "
+        "the bytes read here\n",
+        readBack, readBack / cat, readBack / once);
     std::printf("peak memory grew by %ld KiB while reading back; the last run found in %zu of 5 rounds\n", growth,
                 found);
     ::unlink(path.c_str());

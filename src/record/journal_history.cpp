@@ -11,6 +11,9 @@
 
 namespace {
 
+// The date and the time with the ';' after each.
+constexpr std::size_t kDateAndTimeLength = kJournalDateLength + 1 + kJournalTimeLength + 1;
+
 std::size_t columnOf(std::string_view name)
 {
     const std::optional<std::size_t> column = journalColumn(name);
@@ -67,6 +70,49 @@ bool later(const LocalTime& a, const LocalTime& b)
     return false;
 }
 
+bool ofTheHose(const HoseSearch& search, std::string_view station, std::string_view dispenser, std::string_view nozzle)
+{
+    return sameFolded(nozzle, search.given.nozzle, search.hose.nozzle) &&
+           sameFolded(dispenser, search.given.dispenser, search.hose.dispenser) &&
+           sameFolded(station, search.given.station, search.hose.station);
+}
+
+void keep(HoseSearch& search, std::string_view line, const LocalTime& time)
+{
+    search.foundTime = time;
+    search.foundLine.assign(line);
+}
+
+// A line without quotes, as the program writes nearly every one: its fields
+// found where they stand, no more of them than it takes. This version's
+// lines (the header says the journal is of this version) start with the
+// date and the time, of the lengths journalTime takes, then the hose's
+// fields, and the advice comes after them: a line that does not start so is
+// no run's, and another hose's line is passed over after its third field.
+void takePlainLine(HoseSearch& search, std::string_view line)
+{
+    if (line.size() <= kDateAndTimeLength || line[kJournalDateLength] != ';' || line[kDateAndTimeLength - 1] != ';') {
+        return;
+    }
+    const std::string_view rest = line.substr(kDateAndTimeLength);  // from the column after the time
+    std::vector<std::string_view>& fields = search.bounds;
+    if (!firstFields(rest, search.hoseFields - 2, fields)) return;
+    if (!ofTheHose(search, plainField(fields[search.stationColumn - 2]), plainField(fields[search.dispenserColumn - 2]),
+                   plainField(fields[search.nozzleColumn - 2]))) {
+        return;
+    }
+    const std::optional<LocalTime> time =
+        journalTime(line.substr(0, kJournalDateLength), line.substr(kJournalDateLength + 1, kJournalTimeLength));
+    if (!time || later(*time, search.now)) return;
+    if (static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1 != search.width) return;
+    // On from the last of the hose's fields to the advice.
+    const std::string_view last = fields[search.hoseFields - 3];
+    const auto afterHose = static_cast<std::size_t>(last.data() + last.size() - rest.data()) + 1;
+    firstFields(rest.substr(afterHose), search.adviceColumn - search.hoseFields + 1, fields);
+    if (fields[search.adviceColumn - search.hoseFields].empty()) return;
+    keep(search, line, *time);
+}
+
 void takeLine(HoseSearch& search, std::string_view line, bool quoted)
 {
     if (search.firstLine) {
@@ -75,44 +121,18 @@ void takeLine(HoseSearch& search, std::string_view line, bool quoted)
         return;
     }
     if (!search.headerIsCurrent) return;
-    // The hose's fields first: most lines are another hose's.
-    const std::size_t hoseFields = std::max({search.stationColumn, search.dispenserColumn, search.nozzleColumn}) + 1;
-    std::vector<std::string> decoded;
-    std::vector<std::string_view>& bounds = search.bounds;
-    std::string_view station;
-    std::string_view dispenser;
-    std::string_view nozzle;
-    if (!quoted && firstFields(line, hoseFields, bounds)) {
-        nozzle = plainField(bounds[search.nozzleColumn]);
-        dispenser = plainField(bounds[search.dispenserColumn]);
-        station = plainField(bounds[search.stationColumn]);
-    } else {
-        decoded = journalFields(line);
-        if (decoded.size() != search.width) return;
-        station = decoded[search.stationColumn];
-        dispenser = decoded[search.dispenserColumn];
-        nozzle = decoded[search.nozzleColumn];
-    }
-    if (!sameFolded(nozzle, search.given.nozzle, search.hose.nozzle) ||
-        !sameFolded(dispenser, search.given.dispenser, search.hose.dispenser) ||
-        !sameFolded(station, search.given.station, search.hose.station)) {
+    if (!quoted) {
+        takePlainLine(search, line);
         return;
     }
-    // A line of the hose: its width, date and advice. The line itself is
-    // kept as it stands and taken apart once, at the end, for the last one.
-    if (decoded.empty()) {
-        if (static_cast<std::size_t>(std::count(line.begin(), line.end(), ';')) + 1 != search.width) return;
-        firstFields(line, std::max({search.dateColumn, search.timeColumn, search.adviceColumn}) + 1, bounds);
-        const std::optional<LocalTime> time = journalTime(bounds[search.dateColumn], bounds[search.timeColumn]);
-        if (!time || later(*time, search.now) || bounds[search.adviceColumn].empty()) return;
-        search.foundTime = *time;
-        search.foundLine.assign(line);
+    const std::vector<std::string> fields = journalFields(line);
+    if (fields.size() != search.width) return;
+    if (!ofTheHose(search, fields[search.stationColumn], fields[search.dispenserColumn], fields[search.nozzleColumn])) {
         return;
     }
-    const std::optional<LocalTime> time = journalTime(decoded[search.dateColumn], decoded[search.timeColumn]);
-    if (!time || later(*time, search.now) || decoded[search.adviceColumn].empty()) return;
-    search.foundTime = *time;
-    search.foundLine.assign(line);
+    const std::optional<LocalTime> time = journalTime(fields[search.dateColumn], fields[search.timeColumn]);
+    if (!time || later(*time, search.now) || fields[search.adviceColumn].empty()) return;
+    keep(search, line, *time);
 }
 
 int numberOf(std::string_view digits, bool& good)
@@ -127,7 +147,8 @@ int numberOf(std::string_view digits, bool& good)
 
 std::optional<LocalTime> journalTime(std::string_view date, std::string_view time)
 {
-    if (date.size() != 10 || date[2] != '.' || date[5] != '.' || time.size() != 5 || time[2] != ':') {
+    if (date.size() != kJournalDateLength || date[2] != '.' || date[5] != '.' || time.size() != kJournalTimeLength ||
+        time[2] != ':') {
         return std::nullopt;
     }
     bool good = true;
@@ -156,6 +177,7 @@ void startHoseSearch(HoseSearch& search, const Hose& hose, const LocalTime& now)
     search.dateColumn = columnOf(kJournalDateColumn);
     search.timeColumn = columnOf(kJournalTimeColumn);
     search.adviceColumn = columnOf(kJournalAdviceColumn);
+    search.hoseFields = std::max({search.stationColumn, search.dispenserColumn, search.nozzleColumn}) + 1;
     search.splitter.takeLine = [&search](std::string_view line, bool quoted) { takeLine(search, line, quoted); };
 }
 

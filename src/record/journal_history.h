@@ -37,6 +37,7 @@ struct HoseSearch {
     std::size_t dateColumn = 0;
     std::size_t timeColumn = 0;
     std::size_t adviceColumn = 0;
+    std::size_t hoseFields = 0;  // the fields up to the last of the hose's
     bool firstLine = true;
     bool headerIsCurrent = false;
     std::optional<LocalTime> foundTime;
@@ -51,4 +52,6 @@ std::optional<EarlierRun> endHoseSearch(HoseSearch& search);
 
 // The journal's date and time as the journal writes them ("17.12.2026",
 // "10:30"); none where they are not.
+inline constexpr std::size_t kJournalDateLength = 10;
+inline constexpr std::size_t kJournalTimeLength = 5;
 std::optional<LocalTime> journalTime(std::string_view date, std::string_view time);

@@ -72,12 +72,17 @@ void splitJournalChunk(JournalLineSplitter& splitter, std::string_view chunk)
         }
         if (!splitter.tooLong) splitter.pending.append(part);
     };
+    // The chunk's next quote, looked for once for all the lines before it:
+    // most chunks have none, and are then looked through once for it.
+    auto quoteAhead = [&chunk] { return static_cast<const char*>(std::memchr(chunk.data(), '"', chunk.size())); };
+    const char* nextQuote = quoteAhead();
     while (!chunk.empty()) {
         // The common line has no quote: it ends at the next line feed, which
         // the C library finds at the speed of reading memory.
         const auto* lineFeed = static_cast<const char*>(std::memchr(chunk.data(), '\n', chunk.size()));
         const std::size_t toLineFeed = lineFeed ? static_cast<std::size_t>(lineFeed - chunk.data()) : chunk.size();
-        if (!splitter.inQuotes && std::memchr(chunk.data(), '"', toLineFeed) == nullptr) {
+        const bool quoteInLine = nextQuote != nullptr && nextQuote < chunk.data() + toLineFeed;
+        if (!splitter.inQuotes && !quoteInLine) {
             if (lineFeed == nullptr) {
                 append(chunk);
                 return;
@@ -111,6 +116,7 @@ void splitJournalChunk(JournalLineSplitter& splitter, std::string_view chunk)
         if (!lineEnds) return;
         takeWholeLine(splitter);
         chunk.remove_prefix(end + 1);
+        nextQuote = quoteAhead();
     }
 }
 
