@@ -18,23 +18,12 @@
 #include <fstream>
 #include <string>
 
+#include "process_measures.h"
 #include "reading/dispenser_file.h"
 #include "reading/dispenser_warnings.h"
 #include "reading/refuel_data.h"
 
 namespace {
-
-long peakKibibytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 bool makeSparse(const std::string& path, long long size)
 {

@@ -22,17 +22,11 @@
 #include <vector>
 
 #include "platform/record_files.h"
+#include "process_measures.h"
 #include "record/journal_history.h"
 #include "record/journal_line.h"
 
 namespace {
-
-long peakKibibytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 template <typename Work>
 double medianSeconds(Work work)

@@ -17,22 +17,7 @@
 #include <string>
 
 #include "platform/record_files.h"
-
-namespace {
-
-long peakKibibytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-}  // namespace
+#include "process_measures.h"
 
 int main(int argc, char** argv)
 {

@@ -30,7 +30,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "preloaded_calls.h"
+
 namespace {
+
+using preloaded::modeOf;
+using preloaded::real;
 
 int tableDescriptor = -1;
 int tableWrites = 0;
@@ -51,12 +56,6 @@ void raiseIfNow(const char* moment)
     }
 }
 
-template <typename Function>
-Function real(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
 int openTable(const char* name, const char* path, int flags, mode_t mode)
 {
     using Open = int (*)(const char*, int, ...);
@@ -70,11 +69,6 @@ int openTable(const char* name, const char* path, int flags, mode_t mode)
         tableWrites = 0;
     }
     return descriptor;
-}
-
-mode_t modeOf(int flags, va_list arguments)
-{
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 }
 
 }  // namespace

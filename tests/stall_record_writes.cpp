@@ -16,7 +16,12 @@
 #include <ctime>
 #include <string_view>
 
+#include "preloaded_calls.h"
+
 namespace {
+
+using preloaded::modeOf;
+using preloaded::real;
 
 constexpr int kMostDescriptors = 1024;
 bool stalled[kMostDescriptors];  // a record's descriptor whose first write is still to wait
@@ -43,17 +48,6 @@ void stallIfFirst(int descriptor)
     timespec pause{wait / 1000, (wait % 1000) * 1'000'000};
     while (nanosleep(&pause, &pause) != 0) {
     }
-}
-
-template <typename Function>
-Function real(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-}
-
-mode_t modeOf(int flags, va_list arguments)
-{
-    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 }
 
 }  // namespace
