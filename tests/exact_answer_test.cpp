@@ -84,13 +84,14 @@ mpq_class powerOfTen(int exponent)
     return exponent < 0 ? mpq_class(1, power) : mpq_class(power);
 }
 
-// The zero line's layout: four decimals from 0,1 on, below that four
-// significant digits; a value that rounds up to the next power of ten has
-// its four digits there.
+// The zero line's layout: four decimals where the value itself is 0,1 or
+// more, below that four significant digits (-0,09999 for -0,099990001, which
+// four decimals would make -0,1000); a value that rounds up to the next
+// power of ten has its four digits there.
 std::string layout(const mpq_class& value)
 {
     if (value == 0) return "0,0000";
-    if (abs(rationalOf(rounded(value, 4))) >= mpq_class(1, 10)) return rounded(value, 4);
+    if (abs(value) >= mpq_class(1, 10)) return rounded(value, 4);
     int exponent = -1;  // 10^exponent <= |value| < 10^(exponent + 1)
     while (abs(value) < powerOfTen(exponent)) --exponent;
     int decimals = 3 - exponent;
@@ -324,6 +325,11 @@ TEST(ExactAnswer, HandMadeCasesAgreeWithTheReference)
          onTop,
          ""},
         {"equal sums", {"4,98", "1,99", "5,00", "2,00", "2,01", "4,98", "1,98", "5,01", "2,00", "2,01"}, onTop, ""},
+        // -0,4 / 400,04 · 100 = -0,09999000…: below 0,1, four significant digits.
+        {"a zero just below 0,1",
+         {"40,00", "40,00", "80,00", "80,00", "159,64", "40,01", "40,01", "80,01", "80,01", "160,00"},
+         onTop,
+         ""},
         {"exact ties of 0,125 %",
          {"8,00", "8,00", "40,00", "40,00", "40,00", "8,01", "7,99", "40,05", "39,95", "40,00"},
          onTop,
@@ -352,7 +358,10 @@ TEST(ExactAnswer, HandMadeCasesAgreeWithTheReference)
 // a part that depends on the flow, in every form of controller.
 TEST(ExactAnswer, RandomDosesAgreeWithTheReferenceInEveryForm)
 {
-    const unsigned seed = std::random_device{}();
+    // FUELSWEEP_RANDOM_SEED repeats a run whose seed it printed.
+    const char* given = std::getenv("FUELSWEEP_RANDOM_SEED");
+    const unsigned seed =
+        given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
     std::printf("random seed: %u\n", seed);
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> centilitres(200, 10000);
