@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <optional>
 #include <random>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -281,21 +280,50 @@ TEST(DosePlot, NamesZeroAndEachLimitAndTheirBandAndDashes)
     }
 }
 
+// The shape of a controller value's text: a sign of `signs` or none (with
+// `signedUnlessZero`, none only for zero), the integer digits (any count
+// for 0), a comma, the decimals, the unit.
+struct ValueShape {
+    const char* signs;
+    bool signedUnlessZero;
+    std::size_t integerDigits;
+    std::size_t decimals;
+    const char* unit;
+};
+
+bool hasShape(std::string_view text, const ValueShape& shape)
+{
+    if (!text.ends_with(shape.unit)) return false;
+    text.remove_suffix(std::string_view(shape.unit).size());
+    const bool isSigned = !text.empty() && std::string_view(shape.signs).find(text.front()) != std::string_view::npos;
+    if (isSigned) text.remove_prefix(1);
+    const std::size_t comma = text.find(',');
+    if (comma == 0 || comma == std::string_view::npos || text.size() - comma - 1 != shape.decimals) return false;
+    if (shape.integerDigits != 0 && comma != shape.integerDigits) return false;
+    bool zero = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == comma) continue;
+        if (text[i] < '0' || text[i] > '9') return false;
+        zero = zero && text[i] == '0';
+    }
+    return isSigned || zero || !shape.signedUnlessZero;
+}
+
 // The values under the frame are the controller's, in its form, each where
 // the change it gives puts it.
 TEST(DosePlot, MarksTheAxisWithTheControllersValuesInItsForm)
 {
     struct Case {
         const char* kolonka;
-        const char* label;  // every value's text
-        const char* some;   // and at least one of them
+        ValueShape label;  // every value's text
+        const char* some;  // and at least one of them
     };
     const Case cases[] = {
-        {"контроллер: импульсов на литр\nустановлено: 1000,00\n", R"(\d+,\d\d имп/л)", "1000,00 имп/л"},
-        {"контроллер: коэффициент\nустановлено: 0,98\n", R"(\d,\d{4})", "0,9800"},
-        {"контроллер: процент\nустановлено: 1,00\n", R"(-?\d+,\d\d %)", "1,00 %"},
+        {"контроллер: импульсов на литр\nустановлено: 1000,00\n", {"", false, 0, 2, " имп/л"}, "1000,00 имп/л"},
+        {"контроллер: коэффициент\nустановлено: 0,98\n", {"", false, 1, 4, ""}, "0,9800"},
+        {"контроллер: процент\nустановлено: 1,00\n", {"-", false, 0, 2, " %"}, "1,00 %"},
         // A change on top of whatever is set, with its sign.
-        {"", R"((\+\d+,\d\d|-\d+,\d\d|0,00) %)", "0,00 %"},
+        {"", {"+-", true, 0, 2, " %"}, "0,00 %"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kolonka);
@@ -308,7 +336,7 @@ TEST(DosePlot, MarksTheAxisWithTheControllersValuesInItsForm)
         const std::vector<std::string> values = contentsOf(ticks);
         EXPECT_NE(std::find(values.begin(), values.end(), c.some), values.end()) << testing::PrintToString(values);
         for (const Element& tick : ticks) {
-            ASSERT_TRUE(std::regex_match(tick.content, std::regex(c.label))) << tick.content;
+            ASSERT_TRUE(hasShape(tick.content, c.label)) << tick.content;
             std::string digits = tick.content.substr(0, tick.content.find(' '));
             std::replace(digits.begin(), digits.end(), ',', '.');
             const std::optional<double> change =
