@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "doses/dose_errors.h"
+#include "emulated_samples.h"
 #include "reading/dispenser_file.h"
 #include "refuel_tables.h"
 
@@ -447,7 +448,8 @@ TEST(DosePlot, DrawsNoCoordinateThatIsNotANumberOrOutside)
     std::uniform_real_distribution<double> exponent(-6, 8);
     std::uniform_int_distribution<int> kind(0, 9);
     int drawn = 0;
-    for (int i = 0; i < 2000; ++i) {
+    const long long count = sampleCount(2000);
+    for (int i = 0; i < count; ++i) {
         RefuelTable table;
         for (RefuelPair& pair : table) {
             const double reference = std::pow(10.0, kind(random) < 8 ? 1.5 : exponent(random));
@@ -480,7 +482,7 @@ TEST(DosePlot, DrawsNoCoordinateThatIsNotANumberOrOutside)
         }
         ASSERT_TRUE(overlapping(*svg, "dose-label").empty()) << *svg;
     }
-    EXPECT_GT(drawn, 500);
+    EXPECT_GT(drawn, count / 4);
 }
 
 }  // namespace

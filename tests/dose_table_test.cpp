@@ -13,6 +13,7 @@
 #include "answer/dose_table_text.h"
 #include "answer/sweep_answer.h"
 #include "doses/dose_errors.h"
+#include "emulated_samples.h"
 #include "number_text/number_text.h"
 #include "refuel_tables.h"
 #include "text/program_text.h"
@@ -256,7 +257,8 @@ TEST(DoseTableText, FitsAConsoleOf80Columns)
     std::uniform_int_distribution<int> zeros(0, 9);
     const double limits[] = {0.25, 0.3, 0.5, 1, 2.5};
     int checked = 0;
-    for (int i = 0; i < 5000; ++i) {
+    const long long count = sampleCount(5000);
+    for (int i = 0; i < count; ++i) {
         RefuelTable table;
         for (RefuelPair& pair : table) {
             const double reference = std::round(volume(random) * 100) / 100;
@@ -306,7 +308,7 @@ TEST(DoseTableText, FitsAConsoleOf80Columns)
             begin = end + 1;
         }
     }
-    EXPECT_GT(checked, 1000);
+    EXPECT_GT(checked, count / 5);
 }
 
 }  // namespace

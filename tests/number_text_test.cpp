@@ -78,7 +78,8 @@ TEST(NumberText, AgreesWithPrintfDigitsOnRandomAndBoundaryValues)
         ASSERT_LE(text.size(), kMaxNumberTextLength);
         ++checked;
     };
-    for (int i = 0; i < 1'000'000; ++i) check(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
+    const long long count = sampleCount(1'000'000);
+    for (long long i = 0; i < count; ++i) check(std::bit_cast<float>(static_cast<std::uint32_t>(random())));
     for (int exponent = -45; exponent <= 38; ++exponent) {
         const float power = std::pow(10.0f, static_cast<float>(exponent));
         float below = power;
@@ -90,7 +91,7 @@ TEST(NumberText, AgreesWithPrintfDigitsOnRandomAndBoundaryValues)
             above = std::nextafter(above, std::numeric_limits<float>::infinity());
         }
     }
-    EXPECT_GT(checked, 900'000);
+    EXPECT_GT(checked, count * 9 / 10);
 }
 
 // The fast fixed-point path against the exact 19-digit path it stands in
@@ -121,11 +122,15 @@ protected:
         }
     }
 
-    // Every float from `first` up to but excluding `last`, and their negatives.
+    // Every float from `first` up to but excluding `last`, and their
+    // negatives; under qemu every sampleDivisor()th (the neighbours of the
+    // places where the comma moves are all compared in AgreeAcrossTheWholeRange).
     void compareEveryFloat(float first, float last, bool negativesToo = true)
     {
+        const auto begin = std::bit_cast<std::uint32_t>(first);
         const auto end = std::bit_cast<std::uint32_t>(last);
-        for (auto bits = std::bit_cast<std::uint32_t>(first); bits != end; ++bits) {
+        const auto stride = static_cast<std::uint32_t>(sampleDivisor());
+        for (auto bits = begin; bits < end; bits += stride) {
             compare(bits);
             if (negativesToo) compare(bits | 0x8000'0000u);
         }

@@ -1,5 +1,7 @@
 #include "number_text/number_text.h"
 
+#include "emulated_samples.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -135,7 +137,8 @@ TEST(RoundedNumberText, AgreesWithPrintfOnRandomDoubles)
     std::printf("random seed: %u\n", seed);
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> corrections(-200.0, 200.0);
-    for (int i = 0; i < 200'000; ++i) {
+    const long long count = sampleCount(200'000);
+    for (long long i = 0; i < count; ++i) {
         const double value =
             i % 2 == 0 ? std::bit_cast<double>(static_cast<std::uint64_t>(random())) : corrections(random);
         if (!std::isfinite(value) || std::fabs(value) > 1e300) continue;
