@@ -33,4 +33,8 @@ if ! cmake/wine-run.sh wineboot --init </dev/null >build-windows/wineboot.log 2>
   exit 1
 fi
 
-ctest --preset windows --timeout 1200 -j "$(nproc)"
+# Wine here now and then loses a test program at its start, before its first
+# line (seen once in some twenty runs of the suite: no output, a failure in
+# 10 ms, the same program passing in the other shard): a test that fails is
+# run once more, and a fault of the program still fails both times.
+ctest --preset windows --timeout 1200 -j "$(nproc)" --repeat until-pass:2
