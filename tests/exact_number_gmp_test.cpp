@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
@@ -237,9 +238,12 @@ ExactNumber exactOf(const TypedNumber& typed)
     return value.value_or(ExactNumber(0));
 }
 
+// FUELSWEEP_RANDOM_SEED repeats a run whose seed it printed.
 std::mt19937_64 seededRandom()
 {
-    const unsigned seed = std::random_device{}();
+    const char* given = std::getenv("FUELSWEEP_RANDOM_SEED");
+    const unsigned seed =
+        given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
     std::printf("random seed: %u\n", seed);
     return std::mt19937_64(seed);
 }
@@ -340,19 +344,32 @@ TEST(ExactNumberAgainstGmp, LargestErrorsNearTheLimits)
 
 // The layout mirrors that of the doubles' rounded text: on a double's exact
 // value both give the same text but at an exact tie of the last digit
-// shown, where they round apart. A double is such a tie only where its
-// binary digits end right there: with five after the point, from 0,1 up
-// (one in 2^47 to 2^48), or as few as 1/64 has below. Random doubles below
-// 10^12 have tens of binary digits after the point.
+// shown, where the layout rounds away from zero and printf to even. A
+// double is such a tie where its binary digits end right there: an odd
+// multiple of 1/32 from 0,1 up (one random double in 2^8 just below
+// 10^12), or of 1/64 and smaller powers below.
 TEST(ExactNumberAgainstGmp, LayoutIsThatOfTheDoublesRoundedText)
 {
+    EXPECT_EQ(roundedLayoutText(ExactNumber(-685625034286.53125)), "-685625034286,5313");
+    EXPECT_EQ(dToCorrectionStrWithComma(-685625034286.53125), "-685625034286,5312");
+    EXPECT_EQ(roundedLayoutText(ExactNumber(0.015625)), "0,01563");
+    EXPECT_EQ(dToCorrectionStrWithComma(0.015625), "0,01562");
     std::mt19937_64 random = seededRandom();
     std::uniform_real_distribution<double> corrections(-200.0, 200.0);
     for (int i = 0; i < 100'000; ++i) {
         const double value =
             i % 2 == 0 ? std::bit_cast<double>(static_cast<std::uint64_t>(random())) : corrections(random);
         if (!std::isfinite(value) || std::fabs(value) > 1e12) continue;
-        ASSERT_EQ(roundedLayoutText(ExactNumber(value)), dToCorrectionStrWithComma(value)) << value;
+        const std::string layout = roundedLayoutText(ExactNumber(value));
+        const std::string printed = dToCorrectionStrWithComma(value);
+        if (layout == printed) continue;
+        // Apart only at a tie: the value halfway between the two texts, and
+        // the layout's text the one farther from zero.
+        const std::optional<ExactNumber> layoutValue = exactNumberFromText(layout);
+        const std::optional<ExactNumber> printedValue = exactNumberFromText(printed);
+        ASSERT_TRUE(layoutValue && printedValue) << layout << " " << printed;
+        EXPECT_EQ((*layoutValue + *printedValue) / 2, ExactNumber(value)) << layout << " " << printed;
+        EXPECT_GT(abs(*layoutValue), abs(*printedValue)) << layout << " " << printed;
     }
 }
 
